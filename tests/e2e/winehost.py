@@ -1,0 +1,170 @@
+"""Runs the real Torvik.exe under Wine on a virtual display, for end-to-end tests.
+
+One Wine prefix per test run (made by make_prefix.py, shared by every test file and
+used one test at a time); each test file starts its own virtual display and ends
+every Wine process of the prefix when it is done.
+"""
+import os
+import shutil
+import subprocess
+import time
+import unittest
+
+WORK = os.environ.get("TORVIK_E2E_WORK", "/tmp/torvik-e2e")
+PREFIX = os.path.join(WORK, "prefix")
+WIN64_BIN = os.environ.get("TORVIK_WIN64_BIN", "")
+NATIVE_BIN = os.environ.get("TORVIK_NATIVE_BIN", "")
+TORVIK_EXE = os.path.join(WIN64_BIN, "Torvik.exe")
+UIDRIVER = os.path.join(WIN64_BIN, "uidriver.exe")
+MAIN_CAPTION = "Torvik V9.00"
+
+
+def wine_env(display=None):
+    env = dict(os.environ)
+    env.update(WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8")
+    if display:
+        env["DISPLAY"] = display
+    return env
+
+
+class VirtualDisplay:
+    """An Xvfb server on a display number nobody else uses; ends exactly its own process."""
+
+    def __init__(self):
+        self.proc = None
+        self.name = None
+
+    def start(self):
+        for number in range(140, 400):
+            lock = f"/tmp/.X{number}-lock"
+            if os.path.exists(lock) or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            proc = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(50):
+                if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                    self.proc, self.name = proc, f":{number}"
+                    return self
+                if proc.poll() is not None:
+                    break
+                time.sleep(0.1)
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        raise RuntimeError("no free X display")
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-display", self.name, "-window", "root", path], check=True, timeout=30)
+
+    def stop(self):
+        if self.proc:
+            self.proc.terminate()
+            self.proc.wait(timeout=10)
+            self.proc = None
+
+
+class WineTestCase(unittest.TestCase):
+    """Base of the end-to-end tests: a display for the class, a fresh working folder per test."""
+
+    display = None
+
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.exists(os.path.join(PREFIX, "system.reg")):
+            raise unittest.SkipTest("the Wine prefix is missing: run make_prefix.py first")
+        cls.display = VirtualDisplay().start()
+        cls.env = wine_env(cls.display.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["wineserver", "-k"], env=wine_env(), check=False)
+        subprocess.run(["wineserver", "-w"], env=wine_env(), check=False, timeout=60)
+        cls.display.stop()
+
+    def setUp(self):
+        self.workdir = os.path.join(WORK, "runs", self.id().split(".", 1)[-1])
+        shutil.rmtree(self.workdir, ignore_errors=True)
+        os.makedirs(self.workdir)
+        self.procs = []
+        self.map_com_ports({})
+
+    def tearDown(self):
+        for proc in self.procs:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait(timeout=10)
+        subprocess.run(["wineserver", "-k"], env=wine_env(), check=False)
+        subprocess.run(["wineserver", "-w"], env=wine_env(), check=False, timeout=60)
+
+    # --- the prefix's COM ports ---------------------------------------------------------
+    def map_com_ports(self, ports):
+        """Links exactly the given COM ports ({number: device path}); every other link goes."""
+        dosdevices = os.path.join(PREFIX, "dosdevices")
+        for name in os.listdir(dosdevices):
+            if name.lower().startswith("com"):
+                os.unlink(os.path.join(dosdevices, name))
+        for number, device in ports.items():
+            os.symlink(device, os.path.join(dosdevices, f"com{number}"))
+
+    # --- programs ----------------------------------------------------------------------------
+    def start_torvik(self):
+        log = open(os.path.join(self.workdir, "wine-output.txt"), "wb")
+        proc = subprocess.Popen(["wine", TORVIK_EXE], cwd=self.workdir, env=self.env, stdout=log,
+                                stderr=subprocess.STDOUT)
+        self.procs.append(proc)
+        self.driver("wait", "30")
+        return proc
+
+    def start_windows_program(self, exe, *args):
+        proc = subprocess.Popen(["wine", exe, *args], cwd=self.workdir, env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL)
+        self.procs.append(proc)
+        return proc
+
+    def driver(self, *args, caption=MAIN_CAPTION, check=True):
+        result = subprocess.run(["wine", UIDRIVER, "--caption", caption, *args], env=self.env,
+                                capture_output=True, timeout=60)
+        out = result.stdout.decode("utf-8", "replace")
+        if check and result.returncode != 0:
+            self.fail(f"uidriver {' '.join(args)} failed: {result.stderr.decode('utf-8', 'replace').strip()}")
+        return out if check else (result.returncode, out)
+
+    def controls(self):
+        """The main window's children: {id: dict(cls, visible, enabled, rect, state, text)}, in order."""
+        controls = {}
+        for line in self.driver("list").splitlines():
+            fields = line.split("\t")
+            if len(fields) < 7:
+                continue
+            left, top, right, bottom = (int(v) for v in fields[4].split(","))
+            controls.setdefault(int(fields[0]), []).append(dict(
+                cls=fields[1], visible=fields[2] == "1", enabled=fields[3] == "1",
+                rect=(left, top, right, bottom), state=fields[5], text=fields[6]))
+        return controls
+
+    def window_rect(self):
+        for line in self.driver("window").splitlines():
+            if line.startswith("rect "):
+                return tuple(int(v) for v in line.split()[1:5])
+        self.fail("no window rectangle")
+
+    def screenshot(self, name):
+        path = os.path.join(WORK, "screenshots", name + ".png")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        self.display.screenshot(path)
+        return path
+
+    def wait_exit(self, proc, seconds=20):
+        try:
+            return proc.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            self.fail("the program did not end")
+
+    def wait_for(self, predicate, seconds, what):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            value = predicate()
+            if value:
+                return value
+            time.sleep(0.2)
+        self.fail(f"timed out waiting for {what}")
