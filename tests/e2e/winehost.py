@@ -15,8 +15,11 @@ WORK = os.environ.get("TORVIK_E2E_WORK", "/tmp/torvik-e2e")
 PREFIX = os.path.join(WORK, "prefix")
 WIN64_BIN = os.environ.get("TORVIK_WIN64_BIN", "")
 NATIVE_BIN = os.environ.get("TORVIK_NATIVE_BIN", "")
-TORVIK_EXE = os.path.join(WIN64_BIN, "Torvik.exe")
-UIDRIVER = os.path.join(WIN64_BIN, "uidriver.exe")
+# The Windows build under test: Torvik.exe and the UI driver of the same build (the win64 one
+# unless TORVIK_EXE_BIN names another); the other Win32 tools come from the win64 build.
+EXE_BIN = os.environ.get("TORVIK_EXE_BIN") or WIN64_BIN
+TORVIK_EXE = os.path.join(EXE_BIN, "Torvik.exe")
+UIDRIVER = os.path.join(EXE_BIN, "uidriver.exe")
 MAIN_CAPTION = "Torvik V9.00"
 
 
