@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# The test command: installs what it needs, builds both builds and runs every suite:
-# unit and scenario tests, the same under AddressSanitizer and UBSan, and end to end under Wine.
+# The test command: installs what it needs, builds every build and runs every suite: unit and
+# scenario tests, the same under AddressSanitizer and UBSan, the check of the built
+# executables, and end to end under Wine (the 64-bit exe, and the 32-bit one where Wine can).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TORVIK_BUILD:-$root/build}
 jobs=${TORVIK_JOBS:-2}
+echo "== installing what is missing of the Debian packages"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 
+echo "== build sanitize: the unit tests with AddressSanitizer and UBSan in $build/sanitize"
 cmake -S "$root" -B "$build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DTORVIK_SANITIZE=ON >/dev/null
 cmake --build "$build/sanitize" -j "$jobs" --target torvik_unit_tests
 
-echo "== unit and scenario tests"
+echo "== suite: unit and scenario tests"
 ctest --test-dir "$build/native" -L unit -j "$jobs" --output-on-failure
-echo "== the same under the sanitizers"
+echo "== suite: unit and scenario tests under the sanitizers"
 ctest --test-dir "$build/sanitize" -L unit -j "$jobs" --output-on-failure
-echo "== end to end under Wine (screenshots in $build/native/e2e/screenshots)"
-ctest --test-dir "$build/native" -L e2e --output-on-failure
+echo "== suite: the built Torvik.exe files (system DLLs only, Windows 7, machine type, manifest)"
+ctest --test-dir "$build/native" -L release --output-on-failure
+echo "== suite: end to end under Wine (screenshots in $build/native/e2e/screenshots)"
+# Verbose, so that each scenario's name shows as it starts; ctest's own set-up lines are left out.
+ctest --test-dir "$build/native" -L e2e --output-on-failure --verbose | grep --line-buffered -v -E \
+  '^$|^test [0-9]+$|^[0-9]+: (Test command|Working Directory|Environment variables|Test timeout computed)|^[0-9]+:  [A-Z][A-Z0-9_]*=|^(Internal ctest|UpdateCTestConfiguration|Constructing a list|Done constructing|Updating test list|Added [0-9]+ tests|Checking test dependency)'

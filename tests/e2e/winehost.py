@@ -7,6 +7,7 @@ every Wine process of the prefix when it is done.
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -147,6 +148,8 @@ class WineTestCase(unittest.TestCase):
         cls.display.stop()
 
     def setUp(self):
+        # The test command shows this as the scenario starts (ctest passes only whole lines on).
+        print(f"starting {self.id().split('.', 1)[-1]}", file=sys.stderr, flush=True)
         self.workdir = os.path.join(WORK, "runs", self.id().split(".", 1)[-1])
         shutil.rmtree(self.workdir, ignore_errors=True)
         os.makedirs(self.workdir)

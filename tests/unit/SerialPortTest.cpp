@@ -16,6 +16,9 @@ struct LineCase {
     int wantDataBits, wantStopBits, wantParity;
 };
 
+// Names the case in test listings and failure messages instead of a dump of its bytes.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class SerialPortLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(SerialPortLines, OutOfRangeSettingsAreReplacedAndTheRestPassUnchanged) {
