@@ -21,6 +21,8 @@ ctest --test-dir "$build/sanitize" -L unit -j "$jobs" --output-on-failure
 echo "== suite: the built Torvik.exe files (system DLLs only, Windows 7, machine type, manifest)"
 ctest --test-dir "$build/native" -L release --output-on-failure
 echo "== suite: end to end under Wine (screenshots in $build/native/e2e/screenshots)"
-# Verbose, so that each scenario's name shows as it starts; ctest's own set-up lines are left out.
+# Verbose, so that each scenario's name shows as it starts; ctest's own set-up lines are left out,
+# and so are Python's notes on files the tests leave to the garbage collector.
+export PYTHONWARNINGS=ignore::ResourceWarning
 ctest --test-dir "$build/native" -L e2e --output-on-failure --verbose | grep --line-buffered -v -E \
   '^$|^test [0-9]+$|^[0-9]+: (Test command|Working Directory|Environment variables|Test timeout computed)|^[0-9]+:  [A-Z][A-Z0-9_]*=|^(Internal ctest|UpdateCTestConfiguration|Constructing a list|Done constructing|Updating test list|Added [0-9]+ tests|Checking test dependency)'
