@@ -43,6 +43,8 @@ const CMonitorDlg::MessageMapEntry CMonitorDlg::kMessageMap[] = {
     {MessageKind::Command, ctl::kProcessList, notify::kListSelChange, &CMonitorDlg::OnPickProgram},
     {MessageKind::Command, ctl::kProgramTest, notify::kButtonClicked, &CMonitorDlg::OnProgramTest},
     {MessageKind::Command, ctl::kWebsiteTest, notify::kButtonClicked, &CMonitorDlg::OnWebsiteTest},
+    {MessageKind::QueryEndSession, 0, 0, &CMonitorDlg::OnQueryEndSession},
+    {MessageKind::EndSession, 0, 0, &CMonitorDlg::OnEndSession},
 };
 
 CMonitorDlg::CMonitorDlg(Ports ports)
