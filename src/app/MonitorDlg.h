@@ -14,11 +14,13 @@
 #include "platform/DisplayDevices.h"
 #include "platform/HidDevices.h"
 #include "platform/HttpClient.h"
+#include "platform/Power.h"
 #include "platform/Shell.h"
 #include "platform/Shutdown.h"
 #include "platform/WindowList.h"
 #include "platform/SerialDevice.h"
 #include "storage/RunLog.h"
+#include "supervision/SleepGuard.h"
 #include "supervision/WebsiteProbe.h"
 
 namespace torvik {
@@ -34,6 +36,7 @@ struct Ports {
     Shell& shell;
     WindowList& windows;
     HttpClient& http;
+    Power& power;
 };
 
 class CMonitorDlg : public DialogHandler {
@@ -142,6 +145,7 @@ private:
     WebsiteProbe website_;
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
     bool sessionEnding_ = false;       // the board is held at its longest timeout
+    SleepGuard sleepGuard_;
 };
 
 }  // namespace torvik

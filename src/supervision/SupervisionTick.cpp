@@ -50,6 +50,7 @@ void CMonitorDlg::OneSecondStep() {
         board_.SendAdapterCountDisplay(state_.baselineAdapterCount);
     if (tick.cycleCounter % 20 == 19 && !sessionEnding_) RunHealthChecks();
     if (!state_.link.connected) SearchDevice();  // read afresh: a send above may have lost the board
+    sleepGuard_.Follow(state_.link.connected);
 }
 
 
