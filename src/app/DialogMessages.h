@@ -15,6 +15,8 @@ enum class MessageKind {
     Command,        // controlId + notification code (BN_CLICKED, EN_CHANGE, LBN_SELCHANGE)
     HScroll,        // controlId: the slider that scrolled; code: the scroll request
     Notify,         // controlId + notification code (WM_NOTIFY)
+    QueryEndSession,  // Windows is about to end the session; a reply result of 1 lets it
+    EndSession,       // param: 1 when the session is ending, 0 when the end was called off
 };
 
 struct DialogEvent {

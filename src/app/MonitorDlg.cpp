@@ -43,6 +43,8 @@ const CMonitorDlg::MessageMapEntry CMonitorDlg::kMessageMap[] = {
     {MessageKind::Command, ctl::kProcessList, notify::kListSelChange, &CMonitorDlg::OnPickProgram},
     {MessageKind::Command, ctl::kProgramTest, notify::kButtonClicked, &CMonitorDlg::OnProgramTest},
     {MessageKind::Command, ctl::kWebsiteTest, notify::kButtonClicked, &CMonitorDlg::OnWebsiteTest},
+    {MessageKind::QueryEndSession, 0, 0, &CMonitorDlg::OnQueryEndSession},
+    {MessageKind::EndSession, 0, 0, &CMonitorDlg::OnEndSession},
 };
 
 CMonitorDlg::CMonitorDlg(Ports ports)
@@ -53,7 +55,8 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       runLog_(ports.dialog, ports.clock),
       hid_(ports.hidDevices, state_.link),
       board_(state_.link, hid_),
-      website_(ports.http, ports.clock) {
+      website_(ports.http, ports.clock),
+      sleepGuard_(ports.power) {
     board_.AttachSerialPort(serialPort_.get());
 }
 

@@ -14,11 +14,13 @@
 #include "platform/DisplayDevices.h"
 #include "platform/HidDevices.h"
 #include "platform/HttpClient.h"
+#include "platform/Power.h"
 #include "platform/Shell.h"
 #include "platform/Shutdown.h"
 #include "platform/WindowList.h"
 #include "platform/SerialDevice.h"
 #include "storage/RunLog.h"
+#include "supervision/SleepGuard.h"
 #include "supervision/WebsiteProbe.h"
 
 namespace torvik {
@@ -34,6 +36,7 @@ struct Ports {
     Shell& shell;
     WindowList& windows;
     HttpClient& http;
+    Power& power;
 };
 
 class CMonitorDlg : public DialogHandler {
@@ -59,6 +62,8 @@ public:
     // Applies the website answer that came in since the last look (each tick looks).
     void PollWebsiteProbe();
     bool WebsiteRequestInFlight() const { return website_.InFlight(); }
+    // True from the moment Windows ends the session (or Torvik restarts it) until that is called off.
+    bool SessionEnding() const { return sessionEnding_; }
 
 private:
     using Handler = DialogReply (CMonitorDlg::*)(const DialogEvent&);
@@ -79,6 +84,12 @@ private:
     DialogReply OnFind(const DialogEvent& event);
     DialogReply OnClearLog(const DialogEvent& event);
     DialogReply OnVideoCardList(const DialogEvent& event);
+
+    // The end of the Windows session: the board is given its longest timeout.
+    DialogReply OnQueryEndSession(const DialogEvent& event);
+    DialogReply OnEndSession(const DialogEvent& event);
+    void HoldBoardThroughSessionEnd(bool hold);
+    std::uint8_t CurrentFeedByte() const;
 
     // Settings controls.
     DialogReply OnSliderScroll(const DialogEvent& event);
@@ -133,6 +144,8 @@ private:
     BoardLink board_;
     WebsiteProbe website_;
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
+    bool sessionEnding_ = false;       // the board is held at its longest timeout
+    SleepGuard sleepGuard_;
 };
 
 }  // namespace torvik

@@ -13,21 +13,19 @@ bool HidChannel::FindHidDevice() {
         std::uint16_t vendor = 0, product = 0;
         const bool isBoard = query != kInvalidDeviceHandle && devices_.GetAttributes(query, vendor, product) &&
                              vendor == OemTable::kBoardVendorId && product == OemTable::kBoardProductId;
-        if (!isBoard) {
-            if (query != kInvalidDeviceHandle) devices_.Close(query);
-            continue;
-        }
-        const DeviceHandle write = devices_.OpenWrite(path);
+        // Report ID and command byte: a shorter output report cannot carry a command.
+        const std::uint16_t reportLength = isBoard ? devices_.GetOutputReportLength(query) : 0;
+        const DeviceHandle write = reportLength >= 2 ? devices_.OpenWrite(path) : kInvalidDeviceHandle;
         if (write == kInvalidDeviceHandle) {
-            // A board that cannot be written to is no link: leave it for the next search.
-            devices_.Close(query);
+            // Not the board, or one that cannot be written to: leave it for the next search.
+            if (query != kInvalidDeviceHandle) devices_.Close(query);
             continue;
         }
         CloseHidHandles();  // handles of an earlier match that were never closed
         query_ = query;
         write_ = write;
         devices_.RegisterForNotifications();
-        outputReportLength_ = devices_.GetOutputReportLength(query_);
+        outputReportLength_ = reportLength;
         read_ = devices_.OpenRead(path);
         link_.hidFound = true;
         break;
@@ -43,7 +41,7 @@ bool HidChannel::FindHidDevice() {
 void HidChannel::WriteHidReport() {
     hidReport_.resize(outputReportLength_ < 2 ? 2 : outputReportLength_, 0);
     hidReport_[0] = 0;  // report ID
-    if (!devices_.WriteReport(write_, hidReport_.data(), outputReportLength_)) {
+    if (!devices_.WriteReport(write_, hidReport_.data(), outputReportLength_, kHidWriteTimeoutMs)) {
         CloseHidHandles();
         link_.hidFound = false;
     }

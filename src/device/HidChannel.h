@@ -11,14 +11,20 @@
 
 namespace torvik {
 
+// How long one output report may take before it counts as a failed write.
+constexpr unsigned kHidWriteTimeoutMs = 1000;
+
 class HidChannel {
 public:
     HidChannel(HidDevices& devices, LinkState& link) : devices_(devices), link_(link) {}
 
     // True when this enumeration matched the board; then hidFound, overHid and
-    // connected are set. A match whose write handle does not open is no match.
+    // connected are set. A device with the board's IDs whose output report cannot
+    // carry the report ID and a command byte, or whose write handle does not open,
+    // is no match.
     bool FindHidDevice();
-    // Sends the report; a failed write closes the handles and clears hidFound.
+    // Sends the report; a write that fails or does not complete within
+    // kHidWriteTimeoutMs closes the handles and clears hidFound.
     void WriteHidReport();
     void CloseHidHandles();
 

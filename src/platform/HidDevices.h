@@ -22,6 +22,7 @@ public:
 
     // Opens the device with no access rights, for reading attributes and capabilities.
     virtual DeviceHandle OpenQuery(const std::string& path) = 0;
+    // Opened for overlapped writing, so that a write can be given up.
     virtual DeviceHandle OpenWrite(const std::string& path) = 0;
     // Opened for overlapped reading; nothing is ever read through it.
     virtual DeviceHandle OpenRead(const std::string& path) = 0;
@@ -29,7 +30,11 @@ public:
     virtual std::uint16_t GetOutputReportLength(DeviceHandle query) = 0;
     // Asks for the main window to be told of HID arrivals and removals.
     virtual void RegisterForNotifications() = 0;
-    virtual bool WriteReport(DeviceHandle write, const std::uint8_t* report, std::size_t length) = 0;
+    // Writes one output report; false when the write fails or has not completed
+    // within `timeoutMs` (it is then cancelled), so a board that stops taking
+    // reports can never hold the caller.
+    virtual bool WriteReport(DeviceHandle write, const std::uint8_t* report, std::size_t length,
+                             unsigned timeoutMs) = 0;
     virtual void Close(DeviceHandle h) = 0;
 };
 

@@ -13,8 +13,9 @@ public:
     // Enables the shutdown privilege in that token; false unless it was enabled.
     virtual bool EnableShutdownPrivilege() = 0;
     virtual void CloseProcessToken() = 0;
-    // Asks for an immediate, forced reboot; returns at once.
-    virtual void RequestForcedReboot() = 0;
+    // Asks for an immediate restart that no application can hold up; returns at
+    // once. True when the system took the request (or a shutdown is already under way).
+    virtual bool RequestForcedReboot() = 0;
     // A modal message box titled with the application's name; returns when closed.
     virtual void MessageBox(const std::string& text) = 0;
 };

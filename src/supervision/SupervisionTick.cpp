@@ -27,7 +27,7 @@ void CMonitorDlg::SupervisionTick() {
     if (settings.restartDays > 0 && remaining < 10 && !restartBoxOpen_) {
         AppendLog("System timing reboot!");
         restartBoxOpen_ = true;
-        RebootSystem(ports_.shutdown);
+        RebootSystem(ports_.shutdown, [this](bool hold) { HoldBoardThroughSessionEnd(hold); });
         restartBoxOpen_ = false;
     }
     if (++tick.halfTickToggle < 2) return;
@@ -42,14 +42,15 @@ void CMonitorDlg::SendTimeDisplayNow() {
 
 void CMonitorDlg::OneSecondStep() {
     TickState& tick = state_.tick;
-    if (state_.link.connected) board_.SendCommand(FeedByte(state_.settings.timeoutSeconds));
+    if (state_.link.connected) board_.SendCommand(CurrentFeedByte());
     ++tick.uptimeSeconds;
     ++tick.cycleCounter;
     if (tick.cycleCounter % 10 == 9 && IsChecked(dlg_, ctl::kShowTimeCheck)) SendTimeDisplayNow();
     if (tick.cycleCounter % 10 == 7 && IsChecked(dlg_, ctl::kShowCardsCheck))
         board_.SendAdapterCountDisplay(state_.baselineAdapterCount);
-    if (tick.cycleCounter % 20 == 19) RunHealthChecks();
+    if (tick.cycleCounter % 20 == 19 && !sessionEnding_) RunHealthChecks();
     if (!state_.link.connected) SearchDevice();  // read afresh: a send above may have lost the board
+    sleepGuard_.Follow(state_.link.connected);
 }
 
 

@@ -2,7 +2,7 @@
 
 namespace torvik {
 
-void RebootSystem(Shutdown& shutdown) {
+void RebootSystem(Shutdown& shutdown, const std::function<void(bool)>& holdBoard) {
     if (!shutdown.OpenProcessToken()) {
         shutdown.MessageBox("OpenProcessToken Error!");
         return;
@@ -13,7 +13,10 @@ void RebootSystem(Shutdown& shutdown) {
         shutdown.MessageBox("Rebbot Error!");
         return;
     }
-    shutdown.RequestForcedReboot();
+    if (holdBoard) holdBoard(true);
+    if (shutdown.RequestForcedReboot()) return;
+    if (holdBoard) holdBoard(false);
+    shutdown.MessageBox("Rebbot Error!");
 }
 
 }  // namespace torvik

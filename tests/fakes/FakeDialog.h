@@ -55,6 +55,9 @@ public:
     // A click on a tab: selects it and notifies.
     void SelectTab(int id, int index);
     DialogReply Notify(int id, int code) { return Deliver({MessageKind::Notify, id, code, 0}); }
+    // Windows ending the session: the question, then the answer (`ending` false: called off).
+    DialogReply QueryEndSession() { return Deliver({MessageKind::QueryEndSession, 0, 0, 0}); }
+    DialogReply EndSession(bool ending) { return Deliver({MessageKind::EndSession, 0, 0, ending ? 1u : 0u}); }
 
     FakeControl& control(int id);
     bool ended() const { return ended_; }

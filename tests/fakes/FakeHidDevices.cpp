@@ -1,6 +1,8 @@
 #include "FakeHidDevices.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "device/OemTable.h"
 
@@ -78,10 +80,16 @@ std::uint16_t FakeHidDevices::GetOutputReportLength(DeviceHandle query) {
     return i ? i->outputReportLength : 0;
 }
 
-bool FakeHidDevices::WriteReport(DeviceHandle write, const std::uint8_t* report, std::size_t length) {
+bool FakeHidDevices::WriteReport(DeviceHandle write, const std::uint8_t* report, std::size_t length,
+                                 unsigned timeoutMs) {
+    writeTimeoutsMs.push_back(timeoutMs);
     const std::string* path = PathOf(handles_, write);
     FakeHidInterface* i = path ? Present(*path) : nullptr;  // unplugged: the handle is dead
     if (!i || i->failWrite) return false;
+    if (i->writeNeverCompletes) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, kNeverCompletesCapMs)));
+        return false;
+    }
     i->reports.emplace_back(report, report + length);
     if (i->onReport) i->onReport(report, length);
     return true;

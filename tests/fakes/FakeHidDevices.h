@@ -16,6 +16,10 @@ struct FakeHidInterface {
     std::uint16_t outputReportLength = 9;
     bool present = true;
     bool failOpenQuery = false, failOpenWrite = false, failAttributes = false, failWrite = false;
+    // A board that stops taking reports: like Windows' overlapped write, the write
+    // is pending until the caller's time-out has passed (in real time, at most
+    // kNeverCompletesCapMs), then cancelled and failed.
+    bool writeNeverCompletes = false;
     std::vector<std::vector<std::uint8_t>> reports;  // every report written
     std::function<void(const std::uint8_t*, std::size_t)> onReport;
 };
@@ -36,10 +40,13 @@ public:
     bool GetAttributes(DeviceHandle query, std::uint16_t& vendorId, std::uint16_t& productId) override;
     std::uint16_t GetOutputReportLength(DeviceHandle query) override;
     void RegisterForNotifications() override { ++registrations; }
-    bool WriteReport(DeviceHandle write, const std::uint8_t* report, std::size_t length) override;
+    bool WriteReport(DeviceHandle write, const std::uint8_t* report, std::size_t length,
+                     unsigned timeoutMs) override;
     void Close(DeviceHandle h) override;
 
+    static constexpr unsigned kNeverCompletesCapMs = 10000;
     int enumerations = 0;
+    std::vector<unsigned> writeTimeoutsMs;  // the time-out of every write, in order
     int registrations = 0;
     std::vector<std::string> opened;  // "query PATH", "write PATH", "read PATH", in order
     int OpenHandleCount() const { return static_cast<int>(handles_.size()); }

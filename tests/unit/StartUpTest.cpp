@@ -98,17 +98,24 @@ TEST(DisplayAdapters, ButtonLogsTheListAsOneEntryEndingInAnEmptyLine) {
 
 TEST(SystemRestart, RebootsWithThePrivilegeAndOtherwiseSaysWhy) {
     const struct {
-        bool failToken, failPrivilege;
+        bool failToken, failPrivilege, refuseReboot;
         int reboots;
         std::vector<std::string> boxes;
-    } cases[] = {{false, false, 1, {}}, {true, false, 0, {"OpenProcessToken Error!"}}, {false, true, 0, {"Rebbot Error!"}}};
+        std::vector<bool> holds;  // what the board was told, in order
+    } cases[] = {{false, false, false, 1, {}, {true}},
+                 {true, false, false, 0, {"OpenProcessToken Error!"}, {}},
+                 {false, true, false, 0, {"Rebbot Error!"}, {}},
+                 {false, false, true, 0, {"Rebbot Error!"}, {true, false}}};
     for (const auto& c : cases) {
         FakeShutdown s;
         s.failToken = c.failToken;
         s.failPrivilege = c.failPrivilege;
-        RebootSystem(s);
+        s.refuseReboot = c.refuseReboot;
+        std::vector<bool> holds;
+        RebootSystem(s, [&](bool hold) { holds.push_back(hold); });
         EXPECT_EQ(s.reboots, c.reboots);
         EXPECT_EQ(s.boxes, c.boxes);
+        EXPECT_EQ(holds, c.holds);
         EXPECT_EQ(s.tokensOpen, 0);
     }
 }

@@ -186,19 +186,37 @@ TEST(HealthChecks, ProgramAndWebsiteFailingGiveTwoResetsInOnePass) {
 
 TEST(HealthChecks, AdapterGoneWithMonitoringCheckedLogsInOrder) {
     Watching w;
+    FakeBoard board(w.clock);
+    FakeHidInterface& device = w.hid.Board();
+    board.OnHid(device);
+    w.dialog.Click(ctl::kFind);
+    ASSERT_TRUE(w.link().connected);
+    std::size_t before = w.Log().size();
+    // Each command the board gets, after the log lines written so far in the pass.
+    std::vector<std::string> sequence;
+    device.onReport = [&](const std::uint8_t* report, std::size_t n) {
+        for (const std::string& line : w.LinesSince(before)) sequence.push_back(line);
+        before = w.Log().size();
+        sequence.push_back(report[1] == 0xFF ? "<255>" : "<other>");
+        board.model.ReceiveHidReport(report, n, w.clock.ms);
+    };
     w.dialog.TypeText(ctl::kProgramEdit, "Miner");
     w.windows.Add("Miner");
     w.dialog.SetCheck(ctl::kVideoCardCheck, 1);
     w.display.adapters.clear();  // the one adapter is gone
-    const std::size_t before = w.Log().size();
     w.Pass();
-    EXPECT_EQ(w.LinesSince(before),
-              (std::vector<std::string>{"Reboot the system!", "VideoCards Nquantity error!", "Reboot the system!"}));
+    for (const std::string& line : w.LinesSince(before)) sequence.push_back(line);
+    EXPECT_EQ(sequence, (std::vector<std::string>{"Reboot the system!", "<255>", "VideoCards Nquantity error!",
+                                                  "Reboot the system!", "<255>"}));
+    EXPECT_EQ(board.Count(RecordKind::ResetNow), 2u);
 
     w.dialog.SetCheck(ctl::kVideoCardCheck, 0);
-    const std::size_t next = w.Log().size();
+    sequence.clear();
+    before = w.Log().size();
     w.Pass();
-    EXPECT_EQ(w.LinesSince(next), std::vector<std::string>{"Reboot the system!"});
+    for (const std::string& line : w.LinesSince(before)) sequence.push_back(line);
+    EXPECT_EQ(sequence, (std::vector<std::string>{"Reboot the system!", "<255>"}));
+    EXPECT_EQ(board.Count(RecordKind::ResetNow), 3u);
 }
 
 TEST(HealthChecks, TickRunsThePassAtCycleNineteenAndControlsPostponeIt) {

@@ -63,6 +63,8 @@ INT_PTR Win32Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         event = {MessageKind::HScroll, GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), LOWORD(wParam),
                  HIWORD(wParam)};
         break;
+    case WM_QUERYENDSESSION: event = {MessageKind::QueryEndSession, 0, 0, 0}; break;
+    case WM_ENDSESSION: event = {MessageKind::EndSession, 0, 0, wParam ? 1u : 0u}; break;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         event = {MessageKind::Notify, static_cast<int>(header->idFrom), static_cast<int>(header->code), 0};

@@ -5,10 +5,22 @@ extern "C" {
 #include <hidsdi.h>
 }
 
+#include <memory>
 #include <vector>
 
 namespace torvik::win32 {
 namespace {
+
+// The records' size members are the sizes of this build's structures: the fixed
+// part of the detail record is 5 bytes in a 32-bit build (packed) and 8 in a
+// 64-bit one, and SetupAPI refuses any other value.
+static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A) == (sizeof(void*) == 8 ? 8 : 5),
+              "SP_DEVICE_INTERFACE_DETAIL_DATA_A has the size SetupAPI expects");
+static_assert(sizeof(SP_DEVICE_INTERFACE_DATA) == (sizeof(void*) == 8 ? 32 : 28),
+              "SP_DEVICE_INTERFACE_DATA has the size SetupAPI expects");
+
+// How long a cancelled write may take to come back before its record is left to the driver.
+constexpr DWORD kCancelGraceMs = 200;
 
 HANDLE AsHandle(DeviceHandle h) { return reinterpret_cast<HANDLE>(h); }
 
@@ -48,7 +60,9 @@ void Win32HidDevices::EndEnumeration() {
 }
 
 DeviceHandle Win32HidDevices::OpenQuery(const std::string& path) { return OpenDevice(path, 0, 0); }
-DeviceHandle Win32HidDevices::OpenWrite(const std::string& path) { return OpenDevice(path, GENERIC_WRITE, 0); }
+DeviceHandle Win32HidDevices::OpenWrite(const std::string& path) {
+    return OpenDevice(path, GENERIC_WRITE, FILE_FLAG_OVERLAPPED);
+}
 
 DeviceHandle Win32HidDevices::OpenRead(const std::string& path) {
     const DeviceHandle h = OpenDevice(path, GENERIC_READ, FILE_FLAG_OVERLAPPED);
@@ -85,9 +99,34 @@ void Win32HidDevices::RegisterForNotifications() {
     RegisterDeviceNotificationA(mainWindow_(), &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
 }
 
-bool Win32HidDevices::WriteReport(DeviceHandle write, const std::uint8_t* report, std::size_t length) {
+// An overlapped write, waited for at most `timeoutMs`: a synchronous WriteFile on
+// a device that stops taking reports would never return.
+bool Win32HidDevices::WriteReport(DeviceHandle write, const std::uint8_t* report, std::size_t length,
+                                  unsigned timeoutMs) {
+    if (!writeEvent_) writeEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!writeEvent_) return false;
+    // The driver owns the record and the bytes until the write has completed.
+    auto pending = std::make_unique<PendingWrite>();
+    pending->bytes.assign(report, report + length);
+    pending->overlapped.hEvent = writeEvent_;
+    ResetEvent(writeEvent_);
+    const HANDLE device = AsHandle(write);
+    if (WriteFile(device, pending->bytes.data(), static_cast<DWORD>(length), nullptr, &pending->overlapped))
+        return true;  // completed at once
+    if (GetLastError() != ERROR_IO_PENDING) return false;
+    if (WaitForSingleObject(writeEvent_, timeoutMs) != WAIT_OBJECT_0) {
+        CancelIo(device);  // the write was issued by this thread; it completes with ERROR_OPERATION_ABORTED
+        if (WaitForSingleObject(writeEvent_, kCancelGraceMs) != WAIT_OBJECT_0) {
+            // A driver that ignores the cancel may still use the record, the bytes and
+            // the event; they stay with it (closing the handle ends the write).
+            pending.release();
+            writeEvent_ = nullptr;
+            return false;
+        }
+        return false;
+    }
     DWORD written = 0;
-    return WriteFile(AsHandle(write), report, static_cast<DWORD>(length), &written, nullptr) != FALSE;
+    return GetOverlappedResult(device, &pending->overlapped, &written, FALSE) != FALSE;
 }
 
 void Win32HidDevices::Close(DeviceHandle h) { CloseHandle(AsHandle(h)); }

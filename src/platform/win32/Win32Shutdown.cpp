@@ -39,7 +39,15 @@ void Win32Shutdown::CloseProcessToken() {
     token_ = nullptr;
 }
 
-void Win32Shutdown::RequestForcedReboot() { ExitWindowsEx(EWX_REBOOT | EWX_FORCE, 0); }
+// InitiateShutdownW forces other sessions and this one closed, which ExitWindowsEx's
+// force flag does not do when terminal services are enabled; a planned-maintenance
+// reason keeps the restart out of the unexpected-shutdown records.
+bool Win32Shutdown::RequestForcedReboot() {
+    const DWORD result = InitiateShutdownW(nullptr, nullptr, 0, SHUTDOWN_RESTART | SHUTDOWN_FORCE_OTHERS | SHUTDOWN_FORCE_SELF,
+                                           SHTDN_REASON_FLAG_PLANNED | SHTDN_REASON_MAJOR_OTHER |
+                                               SHTDN_REASON_MINOR_MAINTENANCE);
+    return result == ERROR_SUCCESS || result == ERROR_SHUTDOWN_IN_PROGRESS;
+}
 
 void Win32Shutdown::MessageBox(const std::string& text) {
     MessageBoxW(owner_(), WideFromGbk(text).c_str(), ApplicationName().c_str(), MB_OK);

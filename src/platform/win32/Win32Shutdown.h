@@ -16,7 +16,7 @@ public:
     bool OpenProcessToken() override;
     bool EnableShutdownPrivilege() override;
     void CloseProcessToken() override;
-    void RequestForcedReboot() override;
+    bool RequestForcedReboot() override;
     void MessageBox(const std::string& text) override;
 
 private:

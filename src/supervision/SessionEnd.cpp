@@ -1,0 +1,36 @@
+// The end of the Windows session: a user's restart, an update's, or the scheduled
+// restart. Windows may end the program at any moment after it has asked; the
+// board then hears nothing more, and with the configured timeout it could reset
+// the PC while Windows installs updates on the way down. So the board is given its
+// longest timeout first, and kept at it; a PC that hangs in shutdown is still
+// reset, later. The rules send no reset meanwhile: the PC is restarting anyway,
+// and the programs and network they watch are going away with the session.
+#include "app/MonitorDlg.h"
+
+namespace torvik {
+namespace {
+
+constexpr std::int32_t kLongestTimeoutSeconds = 1270;  // feed byte 127
+
+}  // namespace
+
+DialogReply CMonitorDlg::OnQueryEndSession(const DialogEvent&) {
+    HoldBoardThroughSessionEnd(true);
+    return DialogReply{true, 1};  // the session may end
+}
+
+DialogReply CMonitorDlg::OnEndSession(const DialogEvent& event) {
+    HoldBoardThroughSessionEnd(event.param != 0);  // called off: back to the configured timeout
+    return kHandled;
+}
+
+void CMonitorDlg::HoldBoardThroughSessionEnd(bool hold) {
+    sessionEnding_ = hold;
+    if (hold && state_.link.connected) board_.SendCommand(CurrentFeedByte());
+}
+
+std::uint8_t CMonitorDlg::CurrentFeedByte() const {
+    return FeedByte(sessionEnding_ ? kLongestTimeoutSeconds : state_.settings.timeoutSeconds);
+}
+
+}  // namespace torvik

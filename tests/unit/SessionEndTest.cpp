@@ -1,0 +1,103 @@
+// The end of the Windows session, and the scheduled restart: the board gets its
+// longest timeout before Windows can end the program, and keeps it until the
+// session is over or the end is called off.
+#include <gtest/gtest.h>
+
+#include "FakeBoard.h"
+#include "FakeProcess.h"
+#include "ui/ControlIds.h"
+
+namespace torvik::testing {
+namespace {
+
+using boardsim::RecordKind;
+
+// A program feeding a HID board with the 180 s timeout.
+struct Feeding : FakeProcess {
+    FakeBoard board{clock};
+    explicit Feeding(int restartDays = 0) {
+        board.OnHid(hid.Board());
+        Start();
+        state().settings.language = kEnglish;
+        state().settings.timeoutSeconds = 180;
+        state().settings.restartDays = restartDays;
+        dialog.Click(ctl::kFind);
+    }
+    void Tick() {
+        clock.ms += 500;
+        dialog.Timer();
+    }
+    void Seconds(int n) {
+        for (int i = 0; i < 2 * n; ++i) Tick();
+    }
+    // The command bytes of every feed, in order (a HID report carries its command in byte 1).
+    std::vector<int> Feeds() const {
+        std::vector<int> feeds;
+        for (const boardsim::BoardRecord& r : board.model.records())
+            if (r.kind == RecordKind::Feed) feeds.push_back(r.bytes.at(1));
+        return feeds;
+    }
+    int LastFeed() const { return Feeds().empty() ? 0 : Feeds().back(); }
+};
+
+TEST(SessionEnd, TheQuestionFeedsTheLongestTimeoutAtOnceAndItIsKeptUntilCalledOff) {
+    Feeding f;
+    f.dialog.TypeText(ctl::kProgramEdit, "Miner");  // watched, and gone with the session
+    f.Seconds(2);
+    ASSERT_EQ(f.Feeds(), (std::vector<int>{18, 18}));
+
+    const DialogReply reply = f.dialog.QueryEndSession();
+    EXPECT_TRUE(reply.handled);
+    EXPECT_EQ(reply.result, 1) << "the session may end";
+    EXPECT_EQ(f.Feeds(), (std::vector<int>{18, 18, 127})) << "before Windows can end the program";
+
+    f.dialog.EndSession(true);
+    f.Seconds(25);  // through a health-check pass
+    for (int feed : f.Feeds()) EXPECT_TRUE(feed == 18 || feed == 127);
+    EXPECT_EQ(f.LastFeed(), 127) << "every feed while the session ends";
+    EXPECT_EQ(f.board.Count(RecordKind::ResetNow), 0u) << "no rule resets a PC that is restarting";
+    EXPECT_EQ(f.board.Count(RecordKind::ResetPc), 0u);
+
+    f.dialog.EndSession(false);  // another program said no
+    f.Seconds(1);
+    EXPECT_EQ(f.LastFeed(), 18);
+    f.Seconds(20);
+    EXPECT_GE(f.board.Count(RecordKind::ResetNow), 1u) << "the rules watch again";
+}
+
+TEST(SessionEnd, AnEndWithoutTheQuestionHoldsTheBoardToo) {
+    Feeding f;
+    f.Seconds(1);
+    f.dialog.EndSession(true);
+    EXPECT_EQ(f.LastFeed(), 127);
+    EXPECT_TRUE(f.window.SessionEnding());
+}
+
+TEST(SessionEnd, ScheduledRestartHoldsTheBoardBeforeItsRequestAndReleasesItWhenRefused) {
+    for (bool refused : {false, true}) {
+        Feeding f(1);
+        f.Seconds(1);
+        f.state().tick.uptimeSeconds = 86395;
+        f.shutdown.refuseReboot = refused;
+        int feedAtRequest = -1;
+        f.shutdown.onReboot = [&] { feedAtRequest = f.LastFeed(); };
+        int feedInsideBox = -1;
+        f.shutdown.whileBoxOpen = [&] {
+            f.Seconds(1);
+            feedInsideBox = f.LastFeed();
+        };
+        f.Tick();
+        EXPECT_EQ(feedAtRequest, 127) << "refused=" << refused;
+        if (refused) {
+            EXPECT_EQ(f.shutdown.boxes, std::vector<std::string>{"Rebbot Error!"});
+            EXPECT_EQ(feedInsideBox, 18) << "a restart that will not come leaves the configured timeout";
+        } else {
+            EXPECT_TRUE(f.shutdown.boxes.empty());
+            f.Seconds(1);
+            EXPECT_EQ(f.LastFeed(), 127);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace torvik::testing
