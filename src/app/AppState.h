@@ -14,6 +14,7 @@ struct Settings {
     std::int32_t restartDays = 0;
     std::uint8_t netFailCount = 0;
     LanguageIndex language = kChinese;  // until the settings file says otherwise
+    bool configUnread = false;  // config.inf existed at start-up but could not be read
 };
 
 struct TickState {
