@@ -177,22 +177,22 @@ std::string ConfigText(const Settings& settings, DialogPort& dialog) {
 }
 
 std::string SaveConfig(Settings& settings, DialogPort& dialog) {
-    std::string note;
     // The settings of a file that could not be read at start-up are the user's: they
     // are read now, before anything is written over them.
     if (settings.configUnread && FileExists(kConfigFile)) {
         if (LoadConfig(settings, dialog)) {
             SettleTimeout(settings, dialog);
         } else {
-            note = kConfigNotSavedLog;
+            dialog.EnableItem(ctl::kSave, false);
+            if (settings.configRefusalLogged) return {};
+            settings.configRefusalLogged = true;
+            return kConfigNotSavedLog;
         }
     }
-    if (note.empty()) {
-        settings.configUnread = false;
-        WriteFileAtomically(kConfigFile, ConfigText(settings, dialog), ReplaceFileAtomically);
-    }
+    settings.configUnread = false;
+    WriteFileAtomically(kConfigFile, ConfigText(settings, dialog), ReplaceFileAtomically);
     dialog.EnableItem(ctl::kSave, false);
-    return note;
+    return {};
 }
 
 bool WriteFileAtomically(const char* path, const std::string& text, const FileReplacer& replace) {

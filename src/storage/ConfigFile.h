@@ -26,7 +26,8 @@ std::string InitConfig(Settings& settings, DialogPort& dialog);
 bool LoadConfig(Settings& settings, DialogPort& dialog);
 // Writes the file from the fields and controls and disables the Save button. A
 // file that could not be read at start-up is read first; while it still cannot
-// be, nothing is written. Returns the line to log, empty when there is nothing to say.
+// be, nothing is written, and the first such save returns the line to log. Returns
+// the line to log, empty when there is nothing to say.
 std::string SaveConfig(Settings& settings, DialogPort& dialog);
 
 // The eleven lines SaveConfig writes.

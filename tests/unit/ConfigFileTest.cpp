@@ -286,23 +286,26 @@ TEST(ConfigFile, AFileUnreadableAtStartUpIsReadBeforeTheFirstSave) {
         const std::string seen = RunUnprivileged([&] {
             FakeProcess p(folder.path());
             p.Start();
+            p.dialog.DragSlider(ctl::kDaysSlider, 9);      // changes, and with them saves
+            p.dialog.DragSlider(ctl::kDaysSlider, 8);
             if (readableLater) chmod(kConfigFile, 0644);  // the other program let go of it
-            p.dialog.DragSlider(ctl::kDaysSlider, 9);      // a change, and with it a save
+            p.dialog.DragSlider(ctl::kDaysSlider, 4);
             return TimeoutTriple(p) + " " + p.dialog.GetItemText(ctl::kProgramEdit) + "|" +
                    (p.dialog.IsItemEnabled(ctl::kSave) ? "save enabled" : "save disabled");
         });
         chmod(kConfigFile, 0644);
         const std::string log = ScratchFolder::Read("RunLog.txt");
-        const bool refusalLogged = log.find("] : config.inf could not be read, settings not saved!\r\n") != std::string::npos;
+        const std::string refusal = "] : config.inf could not be read, settings not saved!\r\n";
+        const std::size_t refusalAt = log.find(refusal);
+        const bool refusalLogged = refusalAt != std::string::npos && log.find(refusal, refusalAt + 1) == std::string::npos;
         if (readableLater) {
             EXPECT_EQ(seen, "300 300 \"300\" Miner|save disabled") << "the user's settings, loaded";
             EXPECT_EQ(ScratchFolder::Read(kConfigFile), kUsersFile) << "saved as they were read";
-            EXPECT_FALSE(refusalLogged);
         } else {
             EXPECT_EQ(seen, "180 180 \"180\" |save disabled");
             EXPECT_EQ(ScratchFolder::Read(kConfigFile), kUsersFile) << "never overwritten with blank settings";
-            EXPECT_TRUE(refusalLogged) << log;
         }
+        EXPECT_TRUE(refusalLogged) << "once, not once per save: " << log;
         EXPECT_EQ(FolderNames(), (std::set<std::string>{kConfigFile, "RunLog.txt"}));
     }
 }
