@@ -95,6 +95,8 @@ class OneTorvikPerFolderTest(winehost.WineTestCase):
         self.driver("wait", "30")
         self.wait_for(lambda: len(board.kinds("feed")) >= 3, 30, "feeding")
 
+        self.driver("syscommand", "0xF020")  # minimised: the second start brings it back
+        self.wait_for(lambda: "iconic 1" in self.driver("window"), 10, "the window minimised")
         second = self.start_copy(exe)
         started = time.monotonic()
         self.assertEqual(self.wait_exit(second, 15), 0)
@@ -107,6 +109,7 @@ class OneTorvikPerFolderTest(winehost.WineTestCase):
         self.assertEqual(board.kinds("reset-pc"), [])
         self.assertEqual(len(self.driver("find").splitlines()), 1, "one main window")
         self.assertEqual(self.run_log().count(b"Start..."), 1, "the second never started")
+        self.assertIn("iconic 0", self.driver("window"), "the running window was shown")
 
 
 if __name__ == "__main__":
