@@ -43,6 +43,7 @@ class SettingsFileTest(winehost.WineTestCase):
             return f.read()
 
     def test_a_file_held_by_another_program_is_kept_and_read_before_the_first_save(self):
+        board = self.attach_board(4, "--version", "900")
         holder = self.start_windows_program(HOLDFILE, "config.inf", "20")
         self.wait_for(lambda: "held" in self.output_so_far(holder), 60, "the file held")
         self.start_torvik()
@@ -50,6 +51,8 @@ class SettingsFileTest(winehost.WineTestCase):
         self.assertEqual(self.config_bytes(), USERS_CONFIG, "a file that exists is never replaced at start-up")
         self.assertEqual(self.driver("text", "1020"), "180")
         self.assertIn("pos=180 ", self.controls()[1021][0]["state"], "the slider agrees with its label")
+        feeds = self.wait_for(lambda: board.kinds("feed"), 30, "a feed")
+        self.assertTrue(feeds[0][2].startswith("12 "), f"fed 180 s, not 10 s: {feeds}")
 
         self.driver("slider", "1024", "5")  # a change while the file is still held: a save
         self.assertEqual(self.config_bytes(), USERS_CONFIG)
