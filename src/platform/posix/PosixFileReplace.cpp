@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -10,7 +11,9 @@ namespace torvik {
 
 bool FileExists(const char* path) {
     struct stat info;
-    return stat(path, &info) == 0;
+    if (stat(path, &info) == 0) return true;
+    // Only a plain "not there" counts as missing, as on Windows.
+    return errno != ENOENT && errno != ENOTDIR;
 }
 
 namespace {
@@ -19,9 +22,9 @@ namespace {
 // would replace it here even so (and root may open anything), but the product's
 // rule is that a read-only file is never replaced.
 bool MayReplace(const char* to) {
+    if (!FileExists(to)) return true;  // nothing there to protect
     struct stat info;
-    if (stat(to, &info) != 0) return true;  // nothing there to protect
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    if (stat(to, &info) != 0 || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
     const int file = open(to, O_WRONLY);
     if (file < 0) return false;
     close(file);

@@ -7,7 +7,13 @@ namespace torvik {
 // The paths are the program's own relative ASCII names (config.inf, RunLog.txt),
 // so the ANSI calls see them unchanged whatever the code page.
 
-bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const char* path) {
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
+    // Only a plain "not there" counts as missing: a file whose attributes cannot be
+    // read for another reason may well exist, and must not be written over.
+    const DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
 
 namespace {
 
@@ -16,9 +22,9 @@ namespace {
 // target that cannot be opened for writing (held open without sharing, denied
 // by its permissions) is not replaced either.
 bool MayReplace(const char* to) {
+    if (!FileExists(to)) return true;  // nothing there to protect
     const DWORD attributes = GetFileAttributesA(to);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
-    if (attributes & FILE_ATTRIBUTE_READONLY) return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return false;
     const HANDLE file = CreateFileA(to, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
