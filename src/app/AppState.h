@@ -14,6 +14,8 @@ struct Settings {
     std::int32_t restartDays = 0;
     std::uint8_t netFailCount = 0;
     LanguageIndex language = kChinese;  // until the settings file says otherwise
+    bool configUnread = false;         // config.inf existed at start-up but could not be read
+    bool configRefusalLogged = false;  // a save refused for it has said so (once, not per slider step)
 };
 
 struct TickState {

@@ -85,13 +85,14 @@ bool CMonitorDlg::OnInitDialog() {
     RangeSliders();
     NarrowWindow();
     state_.baselineAdapterCount = static_cast<std::uint8_t>(CountDisplayAdapters(ports_.displayDevices) & 0xFF);
-    torvik::InitConfig(state_.settings, dlg_);
+    const std::string configNote = torvik::InitConfig(state_.settings, dlg_);
     RunLog::EnsureRunLog();
     SetCaptionsAndTabs();
     dlg_.SetTimer(kTickTimerId, kTickPeriodMs);
     AppendLog("Start...");
     AppendLog(TextOf(Text::VideoCardNumber, state_.settings.language) +
               std::to_string(static_cast<unsigned>(state_.baselineAdapterCount)));
+    if (!configNote.empty()) AppendLog(configNote);
     dlg_.EnableItem(ctl::kSave, false);  // loading the settings touched the edits
     return true;
 }

@@ -1,9 +1,10 @@
 #include "storage/ConfigFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "device/OemTable.h"
 #include "platform/FileReplace.h"
@@ -32,6 +33,51 @@ constexpr CheckBoxKey kCheckBoxKeys[] = {
     {"sound_switch", ctl::kSoundCheck},
 };
 
+// Every key the writer writes: after a ';', one of these followed by '=' starts the next entry.
+constexpr const char* kEntryKeys[] = {"timeout",      "TimedRestartDays", "HttpName",          "AppName",
+                                      "VideoCardMonitor", "display_time", "display_card_num", "sound_switch",
+                                      "net_notlink_times", "logo_display", "language"};
+
+bool StartsEntry(const std::string& text, std::size_t at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    for (const char* key : kEntryKeys) {
+        const std::size_t length = std::strlen(key);
+        if (text.compare(at, length, key) == 0 && text.compare(at + length, 1, "=") == 0) return true;
+    }
+    return false;
+}
+
+// The whole file; false when it cannot be opened or read.
+bool ReadConfigText(std::string& text) {
+    std::FILE* file = std::fopen(kConfigFile, "rb");
+    if (!file) return false;
+    text.clear();
+    char chunk[4096];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    const bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    return read;
+}
+
+// A CR or LF in an edit's text would start a new line of the file, and with it
+// entries the user never wrote: they are left out.
+std::string OneLine(std::string value) {
+    value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                value.end());
+    return value;
+}
+
+// A timeout the file does not give, or gives below the slider's minimum, takes the
+// slider's value, and the label shows it: a file that says nothing never arms a
+// shorter watchdog than the window shows.
+void SettleTimeout(Settings& settings, DialogPort& dialog) {
+    const int slider = dialog.GetSliderPos(ctl::kTimeoutSlider);
+    if (settings.timeoutSeconds >= slider) return;
+    settings.timeoutSeconds = slider;
+    dialog.SetItemText(ctl::kTimeoutLabel, std::to_string(slider));
+}
+
 }  // namespace
 
 bool FindConfigValue(const std::string& text, const char* key, std::string& value) {
@@ -40,8 +86,16 @@ bool FindConfigValue(const std::string& text, const char* key, std::string& valu
     if (at == std::string::npos) return false;
     const std::size_t start = at + pattern.size();
     // A value without its ';' is cut off: taking part of it could watch the wrong title.
-    const std::size_t end = text.find(';', start);
+    std::size_t end = text.find(';', start);
     if (end == std::string::npos) return false;
+    // A title may hold ';' ("Line 1; Col 5"): the value runs on to the last ';' of its
+    // line, the one before the comment (comments hold no ';'), unless another entry
+    // starts after a ';' in between: several entries may share a line.
+    for (;;) {
+        const std::size_t next = text.find_first_of(";\r\n", end + 1);
+        if (next == std::string::npos || text[next] != ';' || StartsEntry(text, end + 1)) break;
+        end = next;
+    }
     value = text.substr(start, end - start);
     return true;
 }
@@ -61,20 +115,26 @@ std::int32_t ConfigNumber(const std::string& value) {
     return static_cast<std::int32_t>(n);
 }
 
-void InitConfig(Settings& settings, DialogPort& dialog) {
+std::string InitConfig(Settings& settings, DialogPort& dialog) {
+    // Until the file says otherwise the slider stands where its label says (the
+    // template's 180), and the timeout with it.
+    dialog.SetSliderPos(ctl::kTimeoutSlider, ConfigNumber(dialog.GetItemText(ctl::kTimeoutLabel)));
+    settings.timeoutSeconds = dialog.GetSliderPos(ctl::kTimeoutSlider);
+    std::string note;
     if (!FileExists(kConfigFile)) {
-        const std::string text(kDefaultConfigText);
-        if (!WriteFileAtomically(kConfigFile, text, ReplaceFileAtomically)) return;
+        // A file that exists, readable or not, is never replaced here.
+        if (WriteFileAtomically(kConfigFile, kDefaultConfigText, ReplaceFileAtomically)) LoadConfig(settings, dialog);
+    } else if (!LoadConfig(settings, dialog)) {
+        settings.configUnread = true;
+        note = kConfigNotReadLog;
     }
-    LoadConfig(settings, dialog);
+    SettleTimeout(settings, dialog);
+    return note;
 }
 
-void LoadConfig(Settings& settings, DialogPort& dialog) {
-    std::ifstream in(kConfigFile, std::ios::binary);
-    if (!in) return;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string text = bytes.str();
+bool LoadConfig(Settings& settings, DialogPort& dialog) {
+    std::string text;
+    if (!ReadConfigText(text)) return false;
 
     std::string value;
     if (FindConfigValue(text, "timeout", value)) {
@@ -95,6 +155,7 @@ void LoadConfig(Settings& settings, DialogPort& dialog) {
         settings.netFailCount = static_cast<std::uint8_t>(ConfigNumber(value) & 0xFF);
     if (FindConfigValue(text, "language", value))
         settings.language = static_cast<LanguageIndex>(ConfigNumber(value) & 1);
+    return true;
 }
 
 std::string ConfigText(const Settings& settings, DialogPort& dialog) {
@@ -102,10 +163,10 @@ std::string ConfigText(const Settings& settings, DialogPort& dialog) {
     text += "timeout=" + std::to_string(settings.timeoutSeconds) +
             ";//Timeout reset time can only be 10 integers, range 10-1270 seconds";
     text += "\r\nTimedRestartDays=" + std::to_string(settings.restartDays) + ";//Auto restart days";
-    text += "\r\nHttpName=" + dialog.GetItemText(ctl::kWebsiteEdit) +
+    text += "\r\nHttpName=" + OneLine(dialog.GetItemText(ctl::kWebsiteEdit)) +
             ";//The linked domain name is not filled to indicate that it is not monitored,for example:" +
             kExampleHost;
-    text += "\r\nAppName=" + dialog.GetItemText(ctl::kProgramEdit) +
+    text += "\r\nAppName=" + OneLine(dialog.GetItemText(ctl::kProgramEdit)) +
             ";//Fill in the window title here, No fill means no monitoring";
     for (const CheckBoxKey& box : kCheckBoxKeys)
         text += std::string("\r\n") + box.key + (IsChecked(dialog, box.id) ? "=1;" : "=0;");
@@ -115,13 +176,30 @@ std::string ConfigText(const Settings& settings, DialogPort& dialog) {
     return text;
 }
 
-void SaveConfig(const Settings& settings, DialogPort& dialog) {
+std::string SaveConfig(Settings& settings, DialogPort& dialog) {
+    // The settings of a file that could not be read at start-up are the user's: they
+    // are read now, before anything is written over them.
+    if (settings.configUnread && FileExists(kConfigFile)) {
+        if (LoadConfig(settings, dialog)) {
+            SettleTimeout(settings, dialog);
+        } else {
+            dialog.EnableItem(ctl::kSave, false);
+            if (settings.configRefusalLogged) return {};
+            settings.configRefusalLogged = true;
+            return kConfigNotSavedLog;
+        }
+    }
+    settings.configUnread = false;
     WriteFileAtomically(kConfigFile, ConfigText(settings, dialog), ReplaceFileAtomically);
     dialog.EnableItem(ctl::kSave, false);
+    return {};
 }
 
 bool WriteFileAtomically(const char* path, const std::string& text, const FileReplacer& replace) {
-    const std::string temp = std::string(path) + ".new";
+    // The process id keeps two programs apart, the count two saves of one program.
+    static std::atomic<unsigned long> saves{0};
+    const std::string temp = std::string(path) + "." + std::to_string(CurrentProcessId()) + "-" +
+                             std::to_string(++saves) + ".new";
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file) return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();

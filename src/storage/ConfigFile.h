@@ -13,21 +13,34 @@ namespace torvik {
 constexpr const char* kConfigFile = "config.inf";
 extern const char kDefaultConfigText[];  // 177 bytes
 
-// Creates config.inf with the default text when it is missing, then loads it.
-void InitConfig(Settings& settings, DialogPort& dialog);
+// Log lines for a config.inf that exists but cannot be read.
+constexpr const char* kConfigNotReadLog = "config.inf could not be read!";
+constexpr const char* kConfigNotSavedLog = "config.inf could not be read, settings not saved!";
+
+// Creates config.inf with the default text when it is missing, then loads it. A
+// file that exists is never replaced here, even when it cannot be read. Returns
+// the line to log, empty when there is nothing to say.
+std::string InitConfig(Settings& settings, DialogPort& dialog);
 // Reads the settings into the fields and controls; a missing key leaves its field.
-void LoadConfig(Settings& settings, DialogPort& dialog);
-// Writes the file from the fields and controls and disables the Save button.
-void SaveConfig(const Settings& settings, DialogPort& dialog);
+// False when the file cannot be read: then nothing changes.
+bool LoadConfig(Settings& settings, DialogPort& dialog);
+// Writes the file from the fields and controls and disables the Save button. A
+// file that could not be read at start-up is read first; while it still cannot
+// be, nothing is written, and the first such save returns the line to log. Returns
+// the line to log, empty when there is nothing to say.
+std::string SaveConfig(Settings& settings, DialogPort& dialog);
 
 // The eleven lines SaveConfig writes.
 std::string ConfigText(const Settings& settings, DialogPort& dialog);
-// The value of the first "key=" up to the next ';'; false when the key or the ';' is missing.
+// The value of the first "key=": up to its ';', or up to a later ';' on the same
+// line when no other entry starts in between, so that a value may hold ';'.
+// False when the key or the ';' is missing.
 bool FindConfigValue(const std::string& text, const char* key, std::string& value);
 // Decimal like the C library's atoi, but held in the 32-bit range instead of overflowing.
 std::int32_t ConfigNumber(const std::string& value);
 
-// Writes the text to a temporary file (the path with ".new" appended), has it reach the disk, then replaces the
+// Writes the text to a temporary file of its own (no other save, in this process
+// or another, uses the same name), has it reach the disk, then replaces the
 // target with it in one step. `replace` is the last step (tests interrupt it).
 using FileReplacer = std::function<bool(const char* from, const char* to)>;
 bool WriteFileAtomically(const char* path, const std::string& text, const FileReplacer& replace);

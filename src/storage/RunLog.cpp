@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/GbkText.h"
+#include "platform/FileReplace.h"
 #include "storage/DurableFile.h"
 #include "ui/ControlIds.h"
 

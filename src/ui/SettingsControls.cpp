@@ -37,7 +37,10 @@ int DialogInt(const std::string& text) {
 
 }  // namespace
 
-void CMonitorDlg::SaveConfig() { torvik::SaveConfig(state_.settings, dlg_); }
+void CMonitorDlg::SaveConfig() {
+    const std::string note = torvik::SaveConfig(state_.settings, dlg_);
+    if (!note.empty()) AppendLog(note);
+}
 
 DialogReply CMonitorDlg::OnSliderScroll(const DialogEvent&) {
     Settings& settings = state_.settings;

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <climits>
+#include <set>
 
 #include "FakeProcess.h"
+#include "Unprivileged.h"
+#include "platform/FileReplace.h"
 #include "storage/ConfigFile.h"
 #include "ui/ControlIds.h"
 
@@ -17,6 +23,33 @@ struct Loaded : FakeProcess {
     std::string Text(int id) { return dialog.GetItemText(id); }
     int Check(int id) { return dialog.GetCheck(id); }
 };
+
+// The names in the current folder.
+std::set<std::string> FolderNames() {
+    std::set<std::string> names;
+    DIR* folder = opendir(".");
+    while (dirent* entry = folder ? readdir(folder) : nullptr)
+        if (entry->d_name[0] != '.') names.insert(entry->d_name);
+    if (folder) closedir(folder);
+    return names;
+}
+
+// The timeout as the tick feeds it, the slider and the label, in one line.
+std::string TimeoutTriple(FakeProcess& p) {
+    return std::to_string(p.state().settings.timeoutSeconds) + " " +
+           std::to_string(p.dialog.GetSliderPos(ctl::kTimeoutSlider)) + " \"" +
+           p.dialog.GetItemText(ctl::kTimeoutLabel) + "\"";
+}
+
+// A user's settings file, as an earlier save wrote it.
+const std::string kUsersFile =
+    "timeout=300;//Timeout reset time can only be 10 integers, range 10-1270 seconds\r\n"
+    "TimedRestartDays=0;//Auto restart days\r\n"
+    "HttpName=mine.example;//The linked domain name is not filled to indicate that it is not monitored,"
+    "for example:www.example.com\r\n"
+    "AppName=Miner;//Fill in the window title here, No fill means no monitoring\r\n"
+    "VideoCardMonitor=1;\r\ndisplay_time=1;\r\ndisplay_card_num=1;\r\nsound_switch=0;\r\n"
+    "net_notlink_times=2;\r\nlogo_display=1;\r\nlanguage=0;";
 
 TEST(ConfigFile, MissingFileIsCreatedWithTheDefaultTextAndLoaded) {
     FakeProcess p;
@@ -38,7 +71,7 @@ TEST(ConfigFile, MissingFileIsCreatedWithTheDefaultTextAndLoaded) {
     EXPECT_EQ(p.dialog.GetItemText(ctl::kProgramEdit), "");
     EXPECT_EQ(p.dialog.GetCheck(ctl::kVideoCardCheck), 0);
     for (int id : {ctl::kShowTimeCheck, ctl::kShowCardsCheck, ctl::kSoundCheck}) EXPECT_EQ(p.dialog.GetCheck(id), 1);
-    EXPECT_FALSE(ScratchFolder::Exists("config.inf.new"));
+    EXPECT_EQ(FolderNames(), std::set<std::string>{kConfigFile}) << "no temporary file is left behind";
 }
 
 TEST(ConfigFile, ReaderCases) {
@@ -81,7 +114,24 @@ TEST(ConfigFile, ReaderCases) {
              EXPECT_EQ(l.Text(ctl::kProgramEdit), "Miner");
              EXPECT_EQ(l.Text(ctl::kWebsiteEdit), "a.b");
          }},
-        {"missing keys keep their state", "", [](Loaded& l) { EXPECT_EQ(l.state().settings.timeoutSeconds, 0); }},
+        {"entries after a value with ';' on the same line keep their own values",
+         "AppName=Line 1; Col 5;timeout=50; language=1;HttpName=a;b;",
+         [](Loaded& l) {
+             EXPECT_EQ(l.Text(ctl::kProgramEdit), "Line 1; Col 5");
+             EXPECT_EQ(l.state().settings.timeoutSeconds, 50);
+             EXPECT_EQ(l.state().settings.language, kChinese);
+             EXPECT_EQ(l.Text(ctl::kWebsiteEdit), "a;b");
+         }},
+        {"the default text reads as before", kDefaultConfigText,
+         [](Loaded& l) {
+             EXPECT_EQ(l.state().settings.timeoutSeconds, 180);
+             EXPECT_EQ(l.state().settings.restartDays, 7);
+             EXPECT_EQ(l.Text(ctl::kProgramEdit), "");
+             EXPECT_EQ(l.Text(ctl::kTimeoutLabel), "180");
+             EXPECT_EQ(l.state().settings.language, kEnglish);
+             EXPECT_EQ(l.Check(ctl::kVideoCardCheck), 0);
+             EXPECT_EQ(l.Check(ctl::kSoundCheck), 1);
+         }},
         {"a value without its semicolon is not taken", "AppName=Min",
          [](Loaded& l) { EXPECT_EQ(l.Text(ctl::kProgramEdit), ""); }},
         {"huge numbers are held in range", "timeout=99999999999;TimedRestartDays=-99999999999;",
@@ -97,6 +147,199 @@ TEST(ConfigFile, ReaderCases) {
         SCOPED_TRACE(c.name);
         Loaded l(c.file);
         c.check(l);
+    }
+}
+
+TEST(ConfigFile, MissingKeysKeepTheStateTheyHad) {
+    FakeProcess p;
+    Settings& s = p.state().settings;
+    s = Settings{330, 12, 9, kEnglish};
+    p.dialog.SetItemText(ctl::kWebsiteEdit, "kept.example");
+    p.dialog.SetItemText(ctl::kProgramEdit, "Kept");
+    p.dialog.SetItemText(ctl::kTimeoutLabel, "330");
+    p.dialog.SetItemText(ctl::kDaysLabel, "12");
+    for (int id : {ctl::kVideoCardCheck, ctl::kShowTimeCheck, ctl::kShowCardsCheck, ctl::kSoundCheck})
+        p.dialog.SetCheck(id, kCheckedState);
+    ScratchFolder::Write(kConfigFile, "logo_display=0;\r\nunknown=1;\r\nTIMEOUT=20;");
+    ASSERT_TRUE(LoadConfig(s, p.dialog));
+    EXPECT_EQ(s.timeoutSeconds, 330);
+    EXPECT_EQ(s.restartDays, 12);
+    EXPECT_EQ(s.netFailCount, 9);
+    EXPECT_EQ(s.language, kEnglish);
+    EXPECT_EQ(p.dialog.GetItemText(ctl::kWebsiteEdit), "kept.example");
+    EXPECT_EQ(p.dialog.GetItemText(ctl::kProgramEdit), "Kept");
+    EXPECT_EQ(p.dialog.GetItemText(ctl::kTimeoutLabel), "330");
+    EXPECT_EQ(p.dialog.GetItemText(ctl::kDaysLabel), "12");
+    for (int id : {ctl::kVideoCardCheck, ctl::kShowTimeCheck, ctl::kShowCardsCheck, ctl::kSoundCheck})
+        EXPECT_EQ(p.dialog.GetCheck(id), kCheckedState) << id;
+}
+
+TEST(ConfigFile, ValuesWithSemicolonsSlashesAndBlanksComeBackAsTheyWereSaved) {
+    const struct {
+        const char* name;
+        std::string website, title;
+    } cases[] = {
+        {"title with ';'", "a.example", "Line 1; Col 5"},
+        {"title ending in ';'", "a.example", "Done;"},
+        {"title with ';//'", "a.example", "x;//y"},
+        {"title with '//'", "a.example", "http://Miner"},
+        {"trailing blank", "a.example", "Miner "},
+        {"Chinese with ';'", "a.example", "矿机；挖矿; 第2行"},
+        {"website with a path and ';'", "www.example.com/status;v=2", ""},
+        {"both with ';' and '//'", "x.example/a;b//c;", "T;itle;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeProcess first;
+        first.state().settings = Settings{200, 5, 3, kChinese};
+        first.dialog.SetItemText(ctl::kWebsiteEdit, c.website);
+        first.dialog.SetItemText(ctl::kProgramEdit, c.title);
+        first.dialog.SetCheck(ctl::kSoundCheck, kCheckedState);
+        SaveConfig(first.state().settings, first.dialog);
+
+        FakeProcess again(first.folder.path());
+        ASSERT_TRUE(LoadConfig(again.state().settings, again.dialog));
+        EXPECT_EQ(again.dialog.GetItemText(ctl::kWebsiteEdit), c.website);
+        EXPECT_EQ(again.dialog.GetItemText(ctl::kProgramEdit), c.title);
+        const Settings& s = again.state().settings;
+        EXPECT_EQ(s.timeoutSeconds, 200);
+        EXPECT_EQ(s.restartDays, 5);
+        EXPECT_EQ(s.netFailCount, 3);
+        EXPECT_EQ(s.language, kChinese);
+        EXPECT_EQ(again.dialog.GetCheck(ctl::kSoundCheck), kCheckedState);
+        EXPECT_EQ(again.dialog.GetCheck(ctl::kVideoCardCheck), 0);
+    }
+}
+
+TEST(ConfigFile, LineBreaksInAValueAreNeverWritten) {
+    FakeProcess p;
+    p.dialog.SetItemText(ctl::kProgramEdit, "Line 1\r\nLine 2;\nCol\r5");
+    p.dialog.SetItemText(ctl::kWebsiteEdit, "a.example\r\n");
+    SaveConfig(p.state().settings, p.dialog);
+    const std::string saved = ScratchFolder::Read(kConfigFile);
+    int returns = 0, feeds = 0;
+    for (char c : saved) {
+        returns += c == '\r';
+        feeds += c == '\n';
+    }
+    EXPECT_EQ(returns, 10) << "eleven lines, whatever the edits hold";
+    EXPECT_EQ(feeds, 10);
+
+    FakeProcess again(p.folder.path());
+    LoadConfig(again.state().settings, again.dialog);
+    EXPECT_EQ(again.dialog.GetItemText(ctl::kProgramEdit), "Line 1Line 2;Col5");
+    EXPECT_EQ(again.dialog.GetItemText(ctl::kWebsiteEdit), "a.example");
+}
+
+TEST(ConfigFile, TwoSavesNeverShareATemporaryFile) {
+    ScratchFolder folder;
+    std::set<std::string> temporaries;
+    const FileReplacer note = [&](const char* from, const char* to) {
+        temporaries.insert(from);
+        return ReplaceFileAtomically(from, to);
+    };
+    for (int save = 0; save < 3; ++save) ASSERT_TRUE(WriteFileAtomically(kConfigFile, "timeout=10;", note));
+    EXPECT_EQ(temporaries.size(), 3u);
+    EXPECT_EQ(temporaries.count(kConfigFile), 0u);
+    EXPECT_EQ(FolderNames(), std::set<std::string>{kConfigFile});
+}
+
+TEST(ConfigFile, ASaveOntoAReadOnlyFileWritesNothingAndStillDisablesSave) {
+    FakeProcess p;
+    ScratchFolder::Write(kConfigFile, kUsersFile);
+    chmod(kConfigFile, 0444);
+    p.Start();
+    p.dialog.DragSlider(ctl::kTimeoutSlider, 500);
+    EXPECT_EQ(p.state().settings.timeoutSeconds, 500);
+    EXPECT_EQ(ScratchFolder::Read(kConfigFile), kUsersFile);
+    EXPECT_FALSE(p.dialog.IsItemEnabled(ctl::kSave));
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{kConfigFile, "RunLog.txt"})) << "the temporary file is gone";
+}
+
+// Start-up with a config.inf that exists but cannot be read (another program holds
+// it, or its permissions forbid it): nothing is read and nothing written over it.
+TEST(ConfigFile, AnUnreadableFileIsNeitherReadNorReplacedAtStartUp) {
+    ScratchFolder folder;
+    ScratchFolder::Write(kConfigFile, kUsersFile);
+    chmod(kConfigFile, 0);
+    OpenFolderToNobody();
+    const std::string seen = RunUnprivileged([&] {
+        FakeProcess p(folder.path());
+        p.Start();
+        return TimeoutTriple(p) + " " + p.dialog.GetItemText(ctl::kProgramEdit) + "|" +
+               (p.dialog.IsItemEnabled(ctl::kSave) ? "save enabled" : "save disabled");
+    });
+    EXPECT_EQ(seen, "180 180 \"180\" |save disabled") << "the window's 180 is the timeout fed, not 10";
+    EXPECT_EQ(ScratchFolder::Read(kConfigFile), kUsersFile);
+    const std::string log = ScratchFolder::Read("RunLog.txt");
+    EXPECT_NE(log.find("] : config.inf could not be read!\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("could not be read"), log.rfind("could not be read")) << "one line";
+}
+
+TEST(ConfigFile, AFileUnreadableAtStartUpIsReadBeforeTheFirstSave) {
+    for (bool readableLater : {true, false}) {
+        SCOPED_TRACE(readableLater ? "readable later" : "still unreadable");
+        ScratchFolder folder;
+        ScratchFolder::Write(kConfigFile, kUsersFile);
+        chmod(kConfigFile, 0);
+        OpenFolderToNobody({kConfigFile});
+        const std::string seen = RunUnprivileged([&] {
+            FakeProcess p(folder.path());
+            p.Start();
+            p.dialog.DragSlider(ctl::kDaysSlider, 9);      // changes, and with them saves
+            p.dialog.DragSlider(ctl::kDaysSlider, 8);
+            if (readableLater) chmod(kConfigFile, 0644);  // the other program let go of it
+            p.dialog.DragSlider(ctl::kDaysSlider, 4);
+            return TimeoutTriple(p) + " " + p.dialog.GetItemText(ctl::kProgramEdit) + "|" +
+                   (p.dialog.IsItemEnabled(ctl::kSave) ? "save enabled" : "save disabled");
+        });
+        chmod(kConfigFile, 0644);
+        const std::string log = ScratchFolder::Read("RunLog.txt");
+        const std::string refusal = "] : config.inf could not be read, settings not saved!\r\n";
+        const std::size_t refusalAt = log.find(refusal);
+        const bool refusalLogged = refusalAt != std::string::npos && log.find(refusal, refusalAt + 1) == std::string::npos;
+        if (readableLater) {
+            EXPECT_EQ(seen, "300 300 \"300\" Miner|save disabled") << "the user's settings, loaded";
+            EXPECT_EQ(ScratchFolder::Read(kConfigFile), kUsersFile) << "saved as they were read";
+        } else {
+            EXPECT_EQ(seen, "180 180 \"180\" |save disabled");
+            EXPECT_EQ(ScratchFolder::Read(kConfigFile), kUsersFile) << "never overwritten with blank settings";
+        }
+        EXPECT_TRUE(refusalLogged) << "once, not once per save: " << log;
+        EXPECT_EQ(FolderNames(), (std::set<std::string>{kConfigFile, "RunLog.txt"}));
+    }
+}
+
+TEST(ConfigFile, ATimeoutTheFileDoesNotGiveTakesTheSlidersValueAndTheLabelAgrees) {
+    const struct {
+        const char* name;
+        const char* file;  // nullptr: the folder does not let config.inf be made
+        const char* seen;
+    } cases[] = {
+        {"cannot be created", nullptr, "180 180 \"180\""},
+        {"no timeout key", "AppName=Miner;", "180 180 \"180\""},
+        {"below the slider's minimum", "timeout=5;", "10 10 \"10\""},
+        {"zero", "timeout=0;", "10 10 \"10\""},
+        {"letters", "timeout=abc;", "10 10 \"10\""},
+        {"within range keeps the text as written", "timeout=0180;", "180 180 \"0180\""},
+        {"the slider's minimum", "timeout=10;", "10 10 \"10\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        if (c.file) ScratchFolder::Write(kConfigFile, c.file);
+        OpenFolderToNobody();
+        if (!c.file) chmod(".", 0555);
+        const std::string seen = RunUnprivileged([&] {
+            FakeProcess p(folder.path());
+            p.Start();
+            return TimeoutTriple(p);
+        });
+        chmod(".", 0755);
+        EXPECT_EQ(seen, c.seen);
+        if (!c.file) {
+            EXPECT_FALSE(ScratchFolder::Exists(kConfigFile));
+        }
     }
 }
 

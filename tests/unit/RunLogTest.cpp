@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "FakeProcess.h"
+#include "Unprivileged.h"
 #include "storage/RunLog.h"
 #include "ui/ControlIds.h"
 
@@ -40,6 +43,24 @@ TEST(RunLog, ExistingFileIsAppendedToAndAMissingOneIsMadeWithoutHeaderByTheFirst
     Logging missing;
     missing.window.AppendLog("Start...");
     EXPECT_EQ(missing.File(), "\r\n" + kStamp + "Start...\r\n");
+}
+
+// Existence is a question of the file being there, not of this program being able
+// to read it: a log it may only append to gets no second header.
+TEST(RunLog, ALogThatCannotBeReadStillCountsAsExisting) {
+    ScratchFolder folder;
+    ScratchFolder::Write(kRunLogFile, "Great RunLog File!\r\nold run\r\n");
+    chmod(kRunLogFile, 0222);
+    OpenFolderToNobody({kRunLogFile});
+    const std::string done = RunUnprivileged([&] {
+        FakeProcess p(folder.path());
+        p.Start();
+        return std::string("started");
+    });
+    chmod(kRunLogFile, 0644);
+    EXPECT_EQ(done, "started");
+    EXPECT_EQ(ScratchFolder::Read(kRunLogFile), "Great RunLog File!\r\nold run\r\n\r\n" + kStamp + "Start...\r\n" + kStamp +
+                                                  "VideoCard Number:1\r\n");
 }
 
 TEST(RunLog, ScreenKeepsExactly10240BytesAndEmptiesPastThem) {

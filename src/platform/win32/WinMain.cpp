@@ -12,10 +12,16 @@
 #include "platform/win32/Win32SerialDevice.h"
 #include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32Shutdown.h"
+#include "platform/win32/SingleInstance.h"
 #include "platform/win32/Win32WindowList.h"
 #include "ui/ControlIds.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    torvik::win32::SingleInstance folderInstance;
+    if (!folderInstance.first()) {
+        torvik::win32::ShowRunningInstance();
+        return 0;
+    }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 

@@ -1,0 +1,87 @@
+#include "platform/win32/SingleInstance.h"
+
+#include <cwchar>
+#include <vector>
+
+namespace torvik::win32 {
+
+namespace {
+
+std::wstring FolderOf(std::wstring path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring ProcessImagePath(DWORD processId) {
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return {};
+    std::vector<wchar_t> path(32768);
+    DWORD size = static_cast<DWORD>(path.size());
+    const bool got = QueryFullProcessImageNameW(process, 0, path.data(), &size) != FALSE;
+    CloseHandle(process);
+    return got ? std::wstring(path.data(), size) : std::wstring();
+}
+
+// The first unowned dialog window of another process started from `folder`.
+struct Search {
+    std::wstring folder;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK TakeIfSameFolder(HWND window, LPARAM param) {
+    Search& search = *reinterpret_cast<Search*>(param);
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (std::wcscmp(className, L"#32770") != 0 || GetWindow(window, GW_OWNER) != nullptr) return TRUE;
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId == GetCurrentProcessId()) return TRUE;
+    if (CompareStringOrdinal(FolderOf(ProcessImagePath(processId)).c_str(), -1, search.folder.c_str(), -1, TRUE) !=
+        CSTR_EQUAL)
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+std::wstring ExeFolder() {
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    return FolderOf(std::wstring(path.data(), length));
+}
+
+std::wstring InstanceMutexName(const std::wstring& folder) {
+    std::wstring upper = folder;
+    if (!upper.empty()) CharUpperBuffW(&upper[0], static_cast<DWORD>(upper.size()));
+    // FNV-1a over the UTF-16 units: a mutex name may not hold the folder's backslashes.
+    unsigned long long hash = 14695981039346656037ULL;
+    for (wchar_t unit : upper) {
+        hash ^= static_cast<unsigned short>(unit);
+        hash *= 1099511628211ULL;
+    }
+    wchar_t name[64];
+    std::swprintf(name, 64, L"Global\\Torvik-%016llx", hash);
+    return name;
+}
+
+SingleInstance::SingleInstance() {
+    mutex_ = CreateMutexW(nullptr, FALSE, InstanceMutexName(ExeFolder()).c_str());
+    const DWORD error = GetLastError();
+    // Another user's instance may own a mutex this one is not allowed to open: it runs all the same.
+    first_ = mutex_ ? error != ERROR_ALREADY_EXISTS : error != ERROR_ACCESS_DENIED;
+}
+
+SingleInstance::~SingleInstance() {
+    if (mutex_) CloseHandle(mutex_);
+}
+
+void ShowRunningInstance() {
+    Search search{ExeFolder()};
+    EnumWindows(TakeIfSameFolder, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return;
+    ShowWindow(search.found, IsIconic(search.found) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(search.found);
+}
+
+}  // namespace torvik::win32

@@ -1,0 +1,34 @@
+// One Torvik per folder: two would save over each other's config.inf and feed
+// the same board. The folder's instance is marked by a named mutex whose name is
+// derived from the folder the exe lies in.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace torvik::win32 {
+
+class SingleInstance {
+public:
+    SingleInstance();
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // False when a Torvik started from the same folder is already running.
+    bool first() const { return first_; }
+
+private:
+    HANDLE mutex_ = nullptr;
+    bool first_ = true;
+};
+
+// The folder the running exe lies in, without its final backslash.
+std::wstring ExeFolder();
+// The mutex name for a folder: the same for every spelling of its letter case.
+std::wstring InstanceMutexName(const std::wstring& folder);
+// Brings the main window of the Torvik already running from this folder to the front.
+void ShowRunningInstance();
+
+}  // namespace torvik::win32
