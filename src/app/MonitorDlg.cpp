@@ -12,9 +12,10 @@ const CMonitorDlg::MessageMapEntry CMonitorDlg::kMessageMap[] = {
     {MessageKind::SysCommand, 0, 0, &CMonitorDlg::OnSysCommand},
     {MessageKind::Paint, 0, 0, &CMonitorDlg::OnPaint},
     {MessageKind::QueryDragIcon, 0, 0, &CMonitorDlg::OnQueryDragIcon},
-    {MessageKind::Close, 0, 0, &CMonitorDlg::OnClose},
+    {MessageKind::Close, 0, 0, &CMonitorDlg::OnCloseRequest},
     {MessageKind::Timer, 0, 0, &CMonitorDlg::OnTimer},
-    {MessageKind::Command, ctl::kOk, notify::kButtonClicked, &CMonitorDlg::OnOK},
+    {MessageKind::Command, ctl::kOk, notify::kButtonClicked, &CMonitorDlg::OnCloseRequest},
+    {MessageKind::Command, ctl::kCancel, notify::kButtonClicked, &CMonitorDlg::OnCloseRequest},
     {MessageKind::Command, ctl::kFind, notify::kButtonClicked, &CMonitorDlg::OnFind},
     {MessageKind::Command, ctl::kClearLog, notify::kButtonClicked, &CMonitorDlg::OnClearLog},
     {MessageKind::Command, ctl::kVideoCardList, notify::kButtonClicked, &CMonitorDlg::OnVideoCardList},
@@ -53,7 +54,8 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       runLog_(ports.dialog, ports.clock),
       hid_(ports.hidDevices, state_.link),
       board_(state_.link, hid_),
-      website_(ports.http, ports.clock) {
+      website_(ports.http, ports.clock),
+      closeGuard_(ports.dialog, state_) {
     board_.AttachSerialPort(serialPort_.get());
 }
 
@@ -90,7 +92,10 @@ bool CMonitorDlg::OnInitDialog() {
     AppendLog(TextOf(Text::VideoCardNumber, state_.settings.language) +
               std::to_string(static_cast<unsigned>(state_.baselineAdapterCount)));
     dlg_.EnableItem(ctl::kSave, false);  // loading the settings touched the edits
-    return true;
+    // The first tab stop is "Reset now", where Space or Enter would reset the PC:
+    // the focus starts on the log, where typing does no harm.
+    dlg_.FocusItem(ctl::kLog);
+    return false;  // the focus is set
 }
 
 void CMonitorDlg::SetCaptionsAndTabs() {
@@ -169,14 +174,12 @@ void CMonitorDlg::ReleasePort() {
     ReleaseSerialPort(serialPort_);
 }
 
-DialogReply CMonitorDlg::OnClose(const DialogEvent&) {
+// Handled here, not by the default processing, so that the close box does not
+// come back as a Cancel command and ask a second time.
+DialogReply CMonitorDlg::OnCloseRequest(const DialogEvent& event) {
+    if (!closeGuard_.MayClose()) return kHandled;  // No: the window keeps running
     ReleasePort();
-    return kDefault;  // the dialog's own close processing cancels it
-}
-
-DialogReply CMonitorDlg::OnOK(const DialogEvent&) {
-    ReleasePort();
-    dlg_.EndDialog(ctl::kOk);
+    dlg_.EndDialog(event.kind == MessageKind::Close ? ctl::kCancel : event.controlId);
     return kHandled;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/AppState.h"
+#include "app/CloseGuard.h"
 #include "app/DialogMessages.h"
 #include "device/CommandProtocol.h"
 #include "device/HidChannel.h"
@@ -73,8 +74,8 @@ private:
     DialogReply OnSysCommand(const DialogEvent& event);
     DialogReply OnPaint(const DialogEvent& event);
     DialogReply OnQueryDragIcon(const DialogEvent& event);
-    DialogReply OnClose(const DialogEvent& event);
-    DialogReply OnOK(const DialogEvent& event);
+    // The close box, Enter (OK) and Esc (Cancel).
+    DialogReply OnCloseRequest(const DialogEvent& event);
     DialogReply OnTimer(const DialogEvent& event);
     DialogReply OnFind(const DialogEvent& event);
     DialogReply OnClearLog(const DialogEvent& event);
@@ -133,6 +134,7 @@ private:
     BoardLink board_;
     WebsiteProbe website_;
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
+    CloseGuard closeGuard_;
 };
 
 }  // namespace torvik

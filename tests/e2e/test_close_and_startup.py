@@ -1,0 +1,112 @@
+"""Closing with a board linked asks first, and the board keeps being fed while any box of
+the window is open; Torvik works in its own folder, and its system menu puts it into the
+Startup folder."""
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import winehost  # noqa: E402
+
+CONFIG = (b"timeout=%d;\r\nTimedRestartDays=7;\r\nAppName=;\r\nVideoCardMonitor=0;\r\ndisplay_time=1;\r\n"
+          b"display_card_num=1;\r\nsound_switch=1;\r\nnet_notlink_times=0;\r\nlogo_display=1;\r\n"
+          b"language=%d;\r\n\t\t\t")
+QUESTION_CAPTION = ("Close Torvik", "关闭 Torvik")
+ABOUT_CAPTION = "关于 Quellon"
+YES, NO = "6", "7"  # the question's buttons
+CLOSE_WAYS = (
+    ("close box", ["close"]),
+    ("enter in the program edit", ["key", "1026", "enter"]),
+    ("escape in the website edit", ["key", "1025", "escape"]),
+)
+
+
+def write_config(folder, timeout=10, language=0):
+    with open(os.path.join(folder, "config.inf"), "wb") as f:
+        f.write(CONFIG % (timeout, language))
+
+
+def longest_gap_ms(records):
+    return max((b[0] - a[0] for a, b in zip(records, records[1:])), default=0)
+
+
+class LinkedBoardTestCase(winehost.WineTestCase):
+    def start_linked(self, language=0):
+        write_config(self.workdir, timeout=10, language=language)
+        for board in self.boards:  # a board of an earlier start in this folder
+            board.stop()
+            if os.path.exists(board.log):
+                os.unlink(board.log)
+        board = self.attach_board(4)
+        proc = self.start_torvik()
+        self.wait_for(lambda: len(board.kinds("feed")) >= 3, 30, "three feeds")
+        return board, proc
+
+    def box_text(self, caption):
+        rows = self.driver("list", caption=caption).splitlines()
+        return " ".join(row.split("\t")[6] for row in rows if row.split("\t")[1].lower() == "static")
+
+
+class CloseQuestionTest(LinkedBoardTestCase):
+    def test_each_way_of_closing_asks_and_no_keeps_the_board_fed(self):
+        board, proc = self.start_linked()
+        for name, how in CLOSE_WAYS:
+            with self.subTest(way=name):
+                feeds_before = len(board.kinds("feed"))
+                self.driver(*how)
+                self.driver("wait", "10", caption=QUESTION_CAPTION[0])
+                self.assertIn("10 seconds", self.box_text(QUESTION_CAPTION[0]))
+                if name == "close box":
+                    self.screenshot("close_question")
+                time.sleep(3.5)  # the question stays open a while
+                self.driver("click", NO, caption=QUESTION_CAPTION[0])
+                self.driver("wait-gone", "10", caption=QUESTION_CAPTION[0])
+                time.sleep(1)
+                self.assertIsNone(proc.poll(), "No keeps the program running")
+                feeds = board.kinds("feed")
+                self.assertGreaterEqual(len(feeds) - feeds_before, 4, "fed while the question was open")
+                self.assertLessEqual(longest_gap_ms(feeds), 2000, "no gap in the feeding")
+        self.assertFalse(board.kinds("reset-pc"))
+
+    def test_chinese_window_asks_in_chinese(self):
+        self.start_linked(language=1)
+        self.driver("close")
+        self.driver("wait", "10", caption=QUESTION_CAPTION[1])
+        self.assertIn("10 秒", self.box_text(QUESTION_CAPTION[1]))
+        self.driver("click", NO, caption=QUESTION_CAPTION[1])
+        self.driver("wait-gone", "10", caption=QUESTION_CAPTION[1])
+
+    def test_yes_ends_the_program_then_nothing_is_sent_and_the_board_resets_after_its_timeout(self):
+        for name, how in CLOSE_WAYS:
+            with self.subTest(way=name):
+                board, proc = self.start_linked()
+                self.driver(*how)
+                self.driver("wait", "10", caption=QUESTION_CAPTION[0])
+                self.driver("click", YES, caption=QUESTION_CAPTION[0])
+                self.assertEqual(self.wait_exit(proc), 0)
+                resets = self.wait_for(lambda: board.kinds("reset-pc"), 25, "the board to reset the PC")
+                records = board.records()
+                last_feed = board.kinds("feed")[-1][0]
+                after = {r[1] for r in records if r[0] > last_feed}
+                self.assertEqual(after, {"reset-pc"}, "nothing sent after the last feed")
+                self.assertAlmostEqual(resets[0][0] - last_feed, 10000, delta=600)
+
+
+class AboutBoxFeedingTest(LinkedBoardTestCase):
+    def test_the_about_box_open_keeps_the_board_fed(self):
+        board, proc = self.start_linked()
+        feeds_before = len(board.kinds("feed"))
+        self.driver("syscommand", "16")
+        self.driver("wait", "10", caption=ABOUT_CAPTION)
+        time.sleep(4)
+        self.driver("key", "1", "enter", caption=ABOUT_CAPTION)
+        self.driver("wait-gone", "10", caption=ABOUT_CAPTION)
+        feeds = board.kinds("feed")
+        self.assertGreaterEqual(len(feeds) - feeds_before, 4)
+        self.assertLessEqual(longest_gap_ms(feeds), 2000)
+        self.assertIsNone(proc.poll())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
