@@ -108,5 +108,20 @@ class AboutBoxFeedingTest(LinkedBoardTestCase):
         self.assertIsNone(proc.poll())
 
 
+class LogScrollTest(winehost.WineTestCase):
+    def test_the_on_screen_log_shows_its_newest_line(self):
+        self.start_torvik()
+        self.wait_in_log("VideoCard Number:")
+        for _ in range(14):  # three lines each: the heading, the adapter and the line's end
+            self.driver("click", "1030")
+        lines = dict(line.split(" ") for line in self.driver("lines", "1029").splitlines())
+        first, count, visible = (int(lines[k]) for k in ("first", "count", "visible"))
+        self.assertGreaterEqual(count, 40)
+        self.assertGreater(visible, 2)
+        newest = count - 2  # the last line is the empty one after the final line end
+        self.assertTrue(first <= newest < first + visible, lines)
+        self.screenshot("log_scrolled")
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
