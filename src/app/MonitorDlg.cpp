@@ -55,7 +55,8 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       hid_(ports.hidDevices, state_.link),
       board_(state_.link, hid_),
       website_(ports.http, ports.clock),
-      closeGuard_(ports.dialog, state_) {
+      closeGuard_(ports.dialog, state_),
+      startWithWindows_(ports.dialog, ports.startupShortcut, runLog_) {
     board_.AttachSerialPort(serialPort_.get());
 }
 
@@ -78,7 +79,6 @@ DialogReply CMonitorDlg::Dispatch(const DialogEvent& event) {
 // file moves them, the settings file is read before the captions so that its
 // language governs them, and the run log exists before its first line.
 bool CMonitorDlg::OnInitDialog() {
-    AddAboutMenuEntry();
     dlg_.SetIcon(icon_, true);
     dlg_.SetIcon(icon_, false);
     RangeSliders();
@@ -87,6 +87,10 @@ bool CMonitorDlg::OnInitDialog() {
     torvik::InitConfig(state_.settings, dlg_);
     RunLog::EnsureRunLog();
     SetCaptionsAndTabs();
+    // The menu entries come once the settings have given the language; the about
+    // entry stays last.
+    startWithWindows_.AddToSystemMenu(state_.settings.language);
+    AddAboutMenuEntry();
     dlg_.SetTimer(kTickTimerId, kTickPeriodMs);
     AppendLog("Start...");
     AppendLog(TextOf(Text::VideoCardNumber, state_.settings.language) +
@@ -152,9 +156,11 @@ void CMonitorDlg::NarrowWindow() {
 }
 
 DialogReply CMonitorDlg::OnSysCommand(const DialogEvent& event) {
-    if ((event.param & 0xFFF0u) != static_cast<unsigned>(kAboutCommand)) return kDefault;
-    dlg_.RunAboutBox();
-    return kHandled;
+    switch (event.param & 0xFFF0u) {  // the low four bits belong to the system
+    case kAboutCommand: dlg_.RunAboutBox(); return kHandled;
+    case kStartWithWindowsCommand: startWithWindows_.Toggle(); return kHandled;
+    default: return kDefault;
+    }
 }
 
 DialogReply CMonitorDlg::OnPaint(const DialogEvent&) {

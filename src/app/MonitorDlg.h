@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "app/CloseGuard.h"
 #include "app/DialogMessages.h"
+#include "app/StartWithWindows.h"
 #include "device/CommandProtocol.h"
 #include "device/HidChannel.h"
 #include "device/SerialPort.h"
@@ -17,6 +18,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Shell.h"
 #include "platform/Shutdown.h"
+#include "platform/StartupShortcut.h"
 #include "platform/WindowList.h"
 #include "platform/SerialDevice.h"
 #include "storage/RunLog.h"
@@ -35,6 +37,7 @@ struct Ports {
     Shell& shell;
     WindowList& windows;
     HttpClient& http;
+    StartupShortcut& startupShortcut;
 };
 
 class CMonitorDlg : public DialogHandler {
@@ -135,6 +138,7 @@ private:
     WebsiteProbe website_;
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
     CloseGuard closeGuard_;
+    StartWithWindowsEntry startWithWindows_;
 };
 
 }  // namespace torvik

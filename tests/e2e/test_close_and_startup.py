@@ -27,6 +27,11 @@ def write_config(folder, timeout=10, language=0):
         f.write(CONFIG % (timeout, language))
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def longest_gap_ms(records):
     return max((b[0] - a[0] for a, b in zip(records, records[1:])), default=0)
 
@@ -121,6 +126,87 @@ class LogScrollTest(winehost.WineTestCase):
         newest = count - 2  # the last line is the empty one after the final line end
         self.assertTrue(first <= newest < first + visible, lines)
         self.screenshot("log_scrolled")
+
+
+class OwnFolderTest(winehost.WineTestCase):
+    def test_settings_and_log_live_beside_the_program_whatever_the_working_folder(self):
+        program, elsewhere = (os.path.join(self.workdir, name) for name in ("program", "elsewhere"))
+        os.makedirs(program)
+        os.makedirs(elsewhere)
+        self.start_torvik(exe_folder=program, cwd=elsewhere)
+        log = os.path.join(program, "RunLog.txt")
+        self.wait_for(lambda: os.path.exists(log) and b"VideoCard Number:" in read_bytes(log), 20,
+                      "the run log beside the program")
+        self.assertTrue(os.path.exists(os.path.join(program, "config.inf")))
+        self.assertEqual(os.listdir(elsewhere), [])
+
+
+class StartWithWindowsTest(winehost.WineTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # Wine would also copy a new shortcut into the host's desktop menus.
+        cls.env["WINEDLLOVERRIDES"] += ";winemenubuilder.exe=d"
+
+    def setUp(self):
+        super().setUp()
+        self.program = os.path.join(self.workdir, "program")
+        os.makedirs(self.program)
+        self.remove_shortcuts()
+
+    def tearDown(self):
+        self.remove_shortcuts()
+        super().tearDown()
+
+    def shortcuts(self):
+        """Every Torvik.lnk under the prefix's user folders."""
+        found = []
+        for root, _, files in os.walk(os.path.join(winehost.PREFIX, "drive_c", "users")):
+            found += [os.path.join(root, name) for name in files if name.lower() == "torvik.lnk"]
+        return found
+
+    def remove_shortcuts(self):
+        for path in self.shortcuts():
+            os.unlink(path)
+
+    def entry(self):
+        """The entry's text, and "checked" after it while it has its check mark."""
+        for line in self.driver("menu").splitlines():
+            if line.startswith("32\t"):
+                return line.split("\t")[1:]
+        self.fail("the system menu has no entry 32")
+
+    def test_the_menu_entry_creates_and_removes_the_startup_shortcut(self):
+        self.start_torvik(exe_folder=self.program)
+        menu = self.driver("menu").splitlines()
+        self.assertEqual(menu[-4:], ["sep", "32\tStart with Windows", "sep", "16\t关于 Quellon(&A)..."])
+        self.assertEqual(self.shortcuts(), [])
+
+        self.driver("syscommand", "32")
+        self.assertEqual(self.entry(), ["Start with Windows", "checked"])
+        shortcuts = self.shortcuts()
+        self.assertEqual(len(shortcuts), 1)
+        self.assertEqual(os.path.basename(os.path.dirname(shortcuts[0])).lower(), "startup")
+        link = read_bytes(shortcuts[0])
+        # Its working folder is the program's folder, as Wine names it.
+        self.assertIn(("Z:" + self.program.replace("/", "\\")).encode("utf-16-le"), link)
+
+        self.driver("syscommand", "32")
+        self.assertEqual(self.entry(), ["Start with Windows"])
+        self.assertEqual(self.shortcuts(), [])
+        log = read_bytes(os.path.join(self.program, "RunLog.txt"))
+        self.assertLess(log.index(b"Start with Windows: on"), log.index(b"Start with Windows: off"))
+
+    def test_the_check_mark_at_start_shows_a_shortcut_made_before_in_the_windows_language(self):
+        write_config(self.program, language=1)
+        proc = self.start_torvik(exe_folder=self.program)
+        self.assertEqual(self.entry(), ["开机自动运行"])
+        self.driver("syscommand", "32")
+        proc.kill()
+        proc.wait(timeout=10)
+        self.driver("wait-gone", "10")
+        self.start_torvik(exe_folder=self.program)
+        self.assertEqual(self.entry(), ["开机自动运行", "checked"])
 
 
 if __name__ == "__main__":

@@ -38,6 +38,14 @@ def run_captured(command, env, timeout, cwd=None):
         return code, out.read().decode("utf-8", "replace"), err.read().decode("utf-8", "replace")
 
 
+def install_torvik(folder):
+    """Copies Torvik.exe into folder and returns the copy's path: the program keeps its settings
+    file and run log beside itself."""
+    exe = os.path.join(folder, "Torvik.exe")
+    shutil.copyfile(TORVIK_EXE, exe)
+    return exe
+
+
 def wine_env(display=None):
     env = dict(os.environ)
     env.update(WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8")
@@ -180,9 +188,12 @@ class WineTestCase(unittest.TestCase):
             os.symlink(device, os.path.join(dosdevices, f"com{number}"))
 
     # --- programs ----------------------------------------------------------------------------
-    def start_torvik(self):
+    def start_torvik(self, exe_folder=None, cwd=None):
+        """Starts a copy of Torvik.exe placed in exe_folder (default: the test's folder), where it keeps
+        config.inf and RunLog.txt, from the working folder cwd (default: the same folder)."""
+        exe = install_torvik(exe_folder or self.workdir)
         log = open(os.path.join(self.workdir, "wine-output.txt"), "wb")
-        proc = subprocess.Popen(["wine", TORVIK_EXE], cwd=self.workdir, env=self.env, stdout=log,
+        proc = subprocess.Popen(["wine", exe], cwd=cwd or self.workdir, env=self.env, stdout=log,
                                 stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         self.procs.append(proc)
         self.driver("wait", "30")

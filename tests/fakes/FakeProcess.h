@@ -9,6 +9,7 @@
 #include "FakeHidDevices.h"
 #include "FakeSerialDevice.h"
 #include "FakeShutdown.h"
+#include "FakeStartupShortcut.h"
 #include "ScratchFolder.h"
 #include <chrono>
 #include <thread>
@@ -31,9 +32,10 @@ struct FakeProcess {
     FakeShell shell;
     FakeWindowList windows;
     FakeHttpClient http;
+    FakeStartupShortcut startupShortcut;
     CMonitorDlg window{ports()};
 
-    Ports ports() { return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http}; }
+    Ports ports() { return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http, startupShortcut}; }
 
     ~FakeProcess() { http.ReleaseAll(); }  // a request left waiting would hold the window's end
 

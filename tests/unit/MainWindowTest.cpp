@@ -45,8 +45,8 @@ const CloseWay kCloseWays[] = {
 TEST(MainWindow, StartUpAddsTheAboutEntryIconsSlidersTimerAndDisablesSave) {
     MainWindow m;
     m.Start();
-    EXPECT_EQ(m.dialog.systemMenu(), (std::vector<std::string>{"", "关于 Quellon(&A)..."}));
-    EXPECT_EQ(m.dialog.systemMenuCommands(), (std::vector<int>{-1, 16}));
+    EXPECT_EQ(m.dialog.systemMenu(), (std::vector<std::string>{"", "Start with Windows", "", "关于 Quellon(&A)..."}));
+    EXPECT_EQ(m.dialog.systemMenuCommands(), (std::vector<int>{-1, 32, -1, 16}));
     EXPECT_EQ(m.dialog.bigIcon(), m.window.windowIcon());
     EXPECT_EQ(m.dialog.smallIcon(), m.window.windowIcon());
     EXPECT_NE(m.window.windowIcon(), 0u);
@@ -89,7 +89,7 @@ TEST(MainWindow, AboutEntryIsLeftOutWithoutSystemMenuOrText) {
     MainWindow noText;
     noText.dialog.strings.clear();
     noText.Start();
-    EXPECT_TRUE(noText.dialog.systemMenu().empty());
+    EXPECT_EQ(noText.dialog.systemMenu(), (std::vector<std::string>{"", "Start with Windows"}));
 }
 
 TEST(MainWindow, SystemCommandsSixteenToThirtyOneOpenTheAboutBoxOthersGoToDefault) {
@@ -97,7 +97,7 @@ TEST(MainWindow, SystemCommandsSixteenToThirtyOneOpenTheAboutBoxOthersGoToDefaul
     m.Start();
     for (unsigned command : {16u, 17u, 31u}) EXPECT_TRUE(m.dialog.SystemCommand(command).handled) << command;
     EXPECT_EQ(m.dialog.aboutBoxRuns(), 3);
-    for (unsigned command : {32u, 15u, 0xF020u /* minimise */, 0xF010u /* move */})
+    for (unsigned command : {48u, 15u, 0xF020u /* minimise */, 0xF010u /* move */})
         EXPECT_FALSE(m.dialog.SystemCommand(command).handled) << command;
     EXPECT_EQ(m.dialog.aboutBoxRuns(), 3);
 }
@@ -180,6 +180,54 @@ TEST(MainWindow, StartsWithTheFocusOnTheLogNotOnResetNow) {
     MainWindow m;
     m.Start();
     EXPECT_EQ(m.dialog.focusedItem(), ctl::kLog);
+}
+
+TEST(StartWithWindows, TheEntryIsInTheWindowsLanguageAndCheckedWhenTheShortcutIsThere) {
+    struct Case {
+        const char* config;
+        bool shortcut;
+        const char* entry;
+    };
+    for (const Case& c : {Case{"language=0;", false, "Start with Windows"}, Case{"language=0;", true, "Start with Windows"},
+                          Case{"language=1;", true, "开机自动运行"}}) {
+        MainWindow m;
+        ScratchFolder::Write("config.inf", c.config);
+        m.startupShortcut.exists = c.shortcut;
+        m.Start();
+        EXPECT_EQ(m.dialog.systemMenu(), (std::vector<std::string>{"", c.entry, "", "关于 Quellon(&A)..."})) << c.config;
+        EXPECT_EQ(m.dialog.systemMenuChecked(32), c.shortcut) << c.config;
+        EXPECT_EQ(m.startupShortcut.creates + m.startupShortcut.removes, 0) << "start-up only looks";
+    }
+}
+
+TEST(StartWithWindows, ChoosingTheEntryTogglesTheShortcutAndTheCheckMarkShowsWhatIsThere) {
+    struct Case {
+        const char* name;
+        bool before, failCreate, failRemove;
+        bool after;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"turn on", false, false, false, true, "Start with Windows: on"},
+        {"turn off", true, false, false, false, "Start with Windows: off"},
+        {"cannot create", false, true, false, false, "Start with Windows: the Startup shortcut could not be created"},
+        {"cannot remove", true, false, true, true, "Start with Windows: the Startup shortcut could not be removed"},
+    };
+    for (const Case& c : cases) {
+        MainWindow m;
+        m.startupShortcut.exists = c.before;
+        m.startupShortcut.failCreate = c.failCreate;
+        m.startupShortcut.failRemove = c.failRemove;
+        m.Start();
+        EXPECT_TRUE(m.dialog.SystemCommand(32 | 3).handled) << c.name << ": the low four bits are the system's";
+        EXPECT_EQ(m.startupShortcut.exists, c.after) << c.name;
+        EXPECT_EQ(m.dialog.systemMenuChecked(32), c.after) << c.name;
+        EXPECT_EQ(m.startupShortcut.creates, c.before ? 0 : 1) << c.name;
+        EXPECT_EQ(m.startupShortcut.removes, c.before ? 1 : 0) << c.name;
+        const std::string& log = m.window.runLog().buffer();
+        EXPECT_EQ(log.substr(log.size() - std::string(c.logLine).size() - 2), c.logLine + std::string("\r\n")) << c.name;
+        EXPECT_EQ(m.dialog.aboutBoxRuns(), 0) << c.name;
+    }
 }
 
 TEST(MainWindow, MinimisedWindowPaintsItsIconCentredOtherwisePaintingIsDefault) {

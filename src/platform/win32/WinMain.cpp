@@ -4,6 +4,7 @@
 
 #include "app/MonitorApp.h"
 #include "platform/win32/Win32Clock.h"
+#include "platform/win32/ExecutableFolder.h"
 #include "platform/win32/Win32Dialog.h"
 #include "platform/win32/Win32DisplayDevices.h"
 #include "platform/win32/Win32HidDevices.h"
@@ -11,10 +12,15 @@
 #include "platform/win32/Win32SerialDevice.h"
 #include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32Shutdown.h"
+#include "platform/win32/Win32StartupShortcut.h"
 #include "platform/win32/Win32WindowList.h"
 #include "ui/ControlIds.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // Before anything touches a file: config.inf and RunLog.txt live beside the
+    // program, also when a Run key or a scheduled task starts it in System32.
+    torvik::win32::WorkInExecutableFolder();
+
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -27,8 +33,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     torvik::win32::Win32Shell shell;
     torvik::win32::Win32WindowList windows;
     torvik::win32::Win32HttpClient http;
+    torvik::win32::Win32StartupShortcut startupShortcut;
     torvik::CMonitorApp app;
-    app.InitInstance(
-        torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell, windows, http}, dialog);
+    app.InitInstance(torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell, windows,
+                                   http, startupShortcut},
+                     dialog);
     return 0;
 }
