@@ -4,6 +4,7 @@ One Wine prefix per test run (made by make_prefix.py, shared by every test file 
 used one test at a time); each test file starts its own virtual display and ends
 every Wine process of the prefix when it is done.
 """
+import filecmp
 import os
 import shutil
 import subprocess
@@ -42,7 +43,9 @@ def install_torvik(folder):
     """Copies Torvik.exe into folder and returns the copy's path: the program keeps its settings
     file and run log beside itself."""
     exe = os.path.join(folder, "Torvik.exe")
-    shutil.copyfile(TORVIK_EXE, exe)
+    # A copy that is already there may be running: it is left alone unless it differs.
+    if not (os.path.exists(exe) and filecmp.cmp(exe, TORVIK_EXE, shallow=False)):
+        shutil.copyfile(TORVIK_EXE, exe)
     return exe
 
 
