@@ -124,7 +124,9 @@ python3 "$root/scripts/follow_runlog.py" "$runlog" --from "$(stat -c %s "$runlog
 pids+=($!)
 echo "Torvik runs in $run/work; close its window or press Ctrl-C to end."
 cd "$run/work"
+# Torvik keeps config.inf and RunLog.txt beside its exe: run a copy in the work folder.
+cmp -s "$exe" Torvik.exe || cp "$exe" Torvik.exe
 # In the background so that Ctrl-C reaches the trap at once, not when Wine is done.
-wine "$exe" &
+wine "$run/work/Torvik.exe" &
 pids+=($!)
 wait "${pids[-1]}" || true

@@ -12,9 +12,10 @@ const CMonitorDlg::MessageMapEntry CMonitorDlg::kMessageMap[] = {
     {MessageKind::SysCommand, 0, 0, &CMonitorDlg::OnSysCommand},
     {MessageKind::Paint, 0, 0, &CMonitorDlg::OnPaint},
     {MessageKind::QueryDragIcon, 0, 0, &CMonitorDlg::OnQueryDragIcon},
-    {MessageKind::Close, 0, 0, &CMonitorDlg::OnClose},
+    {MessageKind::Close, 0, 0, &CMonitorDlg::OnCloseRequest},
     {MessageKind::Timer, 0, 0, &CMonitorDlg::OnTimer},
-    {MessageKind::Command, ctl::kOk, notify::kButtonClicked, &CMonitorDlg::OnOK},
+    {MessageKind::Command, ctl::kOk, notify::kButtonClicked, &CMonitorDlg::OnCloseRequest},
+    {MessageKind::Command, ctl::kCancel, notify::kButtonClicked, &CMonitorDlg::OnCloseRequest},
     {MessageKind::Command, ctl::kFind, notify::kButtonClicked, &CMonitorDlg::OnFind},
     {MessageKind::Command, ctl::kClearLog, notify::kButtonClicked, &CMonitorDlg::OnClearLog},
     {MessageKind::Command, ctl::kVideoCardList, notify::kButtonClicked, &CMonitorDlg::OnVideoCardList},
@@ -56,7 +57,9 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       hid_(ports.hidDevices, state_.link),
       board_(state_.link, hid_),
       website_(ports.http, ports.clock),
-      sleepGuard_(ports.power) {
+      sleepGuard_(ports.power),
+      closeGuard_(ports.dialog, state_),
+      startWithWindows_(ports.dialog, ports.startupShortcut, runLog_) {
     board_.AttachSerialPort(serialPort_.get());
 }
 
@@ -79,7 +82,6 @@ DialogReply CMonitorDlg::Dispatch(const DialogEvent& event) {
 // file moves them, the settings file is read before the captions so that its
 // language governs them, and the run log exists before its first line.
 bool CMonitorDlg::OnInitDialog() {
-    AddAboutMenuEntry();
     dlg_.SetIcon(icon_, true);
     dlg_.SetIcon(icon_, false);
     RangeSliders();
@@ -88,13 +90,20 @@ bool CMonitorDlg::OnInitDialog() {
     const std::string configNote = torvik::InitConfig(state_.settings, dlg_);
     RunLog::EnsureRunLog();
     SetCaptionsAndTabs();
+    // The menu entries come once the settings have given the language; the about
+    // entry stays last.
+    startWithWindows_.AddToSystemMenu(state_.settings.language);
+    AddAboutMenuEntry();
     dlg_.SetTimer(kTickTimerId, kTickPeriodMs);
     AppendLog("Start...");
     AppendLog(TextOf(Text::VideoCardNumber, state_.settings.language) +
               std::to_string(static_cast<unsigned>(state_.baselineAdapterCount)));
     if (!configNote.empty()) AppendLog(configNote);
     dlg_.EnableItem(ctl::kSave, false);  // loading the settings touched the edits
-    return true;
+    // The first tab stop is "Reset now", where Space or Enter would reset the PC:
+    // the focus starts on the log, where typing does no harm.
+    dlg_.FocusItem(ctl::kLog);
+    return false;  // the focus is set
 }
 
 void CMonitorDlg::SetCaptionsAndTabs() {
@@ -151,9 +160,11 @@ void CMonitorDlg::NarrowWindow() {
 }
 
 DialogReply CMonitorDlg::OnSysCommand(const DialogEvent& event) {
-    if ((event.param & 0xFFF0u) != static_cast<unsigned>(kAboutCommand)) return kDefault;
-    dlg_.RunAboutBox();
-    return kHandled;
+    switch (event.param & 0xFFF0u) {  // the low four bits belong to the system
+    case kAboutCommand: dlg_.RunAboutBox(); return kHandled;
+    case kStartWithWindowsCommand: startWithWindows_.Toggle(); return kHandled;
+    default: return kDefault;
+    }
 }
 
 DialogReply CMonitorDlg::OnPaint(const DialogEvent&) {
@@ -173,14 +184,12 @@ void CMonitorDlg::ReleasePort() {
     ReleaseSerialPort(serialPort_);
 }
 
-DialogReply CMonitorDlg::OnClose(const DialogEvent&) {
+// Handled here, not by the default processing, so that the close box does not
+// come back as a Cancel command and ask a second time.
+DialogReply CMonitorDlg::OnCloseRequest(const DialogEvent& event) {
+    if (!closeGuard_.MayClose()) return kHandled;  // No: the window keeps running
     ReleasePort();
-    return kDefault;  // the dialog's own close processing cancels it
-}
-
-DialogReply CMonitorDlg::OnOK(const DialogEvent&) {
-    ReleasePort();
-    dlg_.EndDialog(ctl::kOk);
+    dlg_.EndDialog(event.kind == MessageKind::Close ? ctl::kCancel : event.controlId);
     return kHandled;
 }
 

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "app/AppState.h"
+#include "app/CloseGuard.h"
 #include "app/DialogMessages.h"
+#include "app/StartWithWindows.h"
 #include "device/CommandProtocol.h"
 #include "device/HidChannel.h"
 #include "device/SerialPort.h"
@@ -17,6 +19,7 @@
 #include "platform/Power.h"
 #include "platform/Shell.h"
 #include "platform/Shutdown.h"
+#include "platform/StartupShortcut.h"
 #include "platform/WindowList.h"
 #include "platform/SerialDevice.h"
 #include "storage/RunLog.h"
@@ -37,6 +40,7 @@ struct Ports {
     WindowList& windows;
     HttpClient& http;
     Power& power;
+    StartupShortcut& startupShortcut;
 };
 
 class CMonitorDlg : public DialogHandler {
@@ -78,8 +82,8 @@ private:
     DialogReply OnSysCommand(const DialogEvent& event);
     DialogReply OnPaint(const DialogEvent& event);
     DialogReply OnQueryDragIcon(const DialogEvent& event);
-    DialogReply OnClose(const DialogEvent& event);
-    DialogReply OnOK(const DialogEvent& event);
+    // The close box, Enter (OK) and Esc (Cancel).
+    DialogReply OnCloseRequest(const DialogEvent& event);
     DialogReply OnTimer(const DialogEvent& event);
     DialogReply OnFind(const DialogEvent& event);
     DialogReply OnClearLog(const DialogEvent& event);
@@ -146,6 +150,8 @@ private:
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
     bool sessionEnding_ = false;       // the board is held at its longest timeout
     SleepGuard sleepGuard_;
+    CloseGuard closeGuard_;
+    StartWithWindowsEntry startWithWindows_;
 };
 
 }  // namespace torvik

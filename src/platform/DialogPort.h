@@ -65,6 +65,8 @@ public:
     virtual bool HasSystemMenu() = 0;
     virtual void AppendSystemMenuSeparator() = 0;
     virtual void AppendSystemMenuItem(int command, const std::string& text) = 0;
+    // Shows or clears the check mark of a system-menu entry.
+    virtual void CheckSystemMenuItem(int command, bool checked) = 0;
 
     virtual std::string LoadStringResource(int id) = 0;
     virtual IconHandle LoadIconResource(int id) = 0;
@@ -78,6 +80,13 @@ public:
 
     // Runs the about box modally; returns when it closes.
     virtual void RunAboutBox() = 0;
+    // A modal Yes/No question owned by the window, No the default button; true for Yes.
+    // Its modal loop keeps dispatching the window's timer.
+    virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
+    // Gives a control the keyboard focus.
+    virtual void FocusItem(int id) = 0;
+    // Scrolls a multi-line edit so that its last line is in view.
+    virtual void ScrollItemToEnd(int id) = 0;
     // Ends the modal run of the main window with the given result.
     virtual void EndDialog(int result) = 0;
 };

@@ -26,6 +26,8 @@ class MainWindowTest(winehost.WineTestCase):
         self.start_torvik()
         time.sleep(1.5)  # a few ticks: the status panel fills in
         shot = self.screenshot("main_window")
+        # Space or Enter on "Reset now" would reset the PC: the focus starts on the log.
+        self.assertEqual(self.driver("focus").split("\t")[0], "1029")
 
         listed = self.controls()
         template = template_controls()
@@ -66,7 +68,7 @@ class MainWindowTest(winehost.WineTestCase):
         self.driver("wait-gone", "10", caption=ABOUT_CAPTION)
         self.assertTrue(os.path.getsize(shot) > 0)
 
-    def test_close_enter_and_escape_each_end_the_program(self):
+    def test_with_no_board_close_enter_and_escape_each_end_the_program_at_once(self):
         for how in (["close"], ["key", "1026", "enter"], ["key", "1025", "escape"]):
             with self.subTest(how=how):
                 proc = self.start_torvik()

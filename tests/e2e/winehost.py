@@ -4,6 +4,7 @@ One Wine prefix per test run (made by make_prefix.py, shared by every test file 
 used one test at a time); each test file starts its own virtual display and ends
 every Wine process of the prefix when it is done.
 """
+import filecmp
 import os
 import shutil
 import subprocess
@@ -40,6 +41,16 @@ def run_captured(command, env, timeout, cwd=None):
         out.seek(0)
         err.seek(0)
         return code, out.read().decode("utf-8", "replace"), err.read().decode("utf-8", "replace")
+
+
+def install_torvik(folder):
+    """Copies Torvik.exe into folder and returns the copy's path: the program keeps its settings
+    file and run log beside itself."""
+    exe = os.path.join(folder, "Torvik.exe")
+    # A copy that is already there may be running: it is left alone unless it differs.
+    if not (os.path.exists(exe) and filecmp.cmp(exe, TORVIK_EXE, shallow=False)):
+        shutil.copyfile(TORVIK_EXE, exe)
+    return exe
 
 
 def wine_env(display=None):
@@ -186,9 +197,12 @@ class WineTestCase(unittest.TestCase):
             os.symlink(device, os.path.join(dosdevices, f"com{number}"))
 
     # --- programs ----------------------------------------------------------------------------
-    def start_torvik(self):
+    def start_torvik(self, exe_folder=None, cwd=None):
+        """Starts a copy of Torvik.exe placed in exe_folder (default: the test's folder), where it keeps
+        config.inf and RunLog.txt, from the working folder cwd (default: the same folder)."""
+        exe = install_torvik(exe_folder or self.workdir)
         log = open(os.path.join(self.workdir, "wine-output.txt"), "wb")
-        proc = subprocess.Popen(["wine", TORVIK_EXE], cwd=self.workdir, env=self.env, stdout=log,
+        proc = subprocess.Popen(["wine", exe], cwd=cwd or self.workdir, env=self.env, stdout=log,
                                 stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         self.procs.append(proc)
         self.driver("wait", "30")

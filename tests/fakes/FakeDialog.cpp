@@ -25,6 +25,7 @@ FakeDialog::FakeDialog() {
         c.clientRect = Rect{t.x * kBaseUnitX / 4, t.y * kBaseUnitY / 8, (t.x + t.cx) * kBaseUnitX / 4,
                             (t.y + t.cy) * kBaseUnitY / 8};
         controls_[t.id] = c;
+        tabOrder_.push_back(t.id);
     }
     // Created where the template says: at the top-left corner of the screen.
     window_ = Rect{main.x, main.y, main.x + main.cx * kBaseUnitX / 4 + 2 * kFrame,
@@ -40,8 +41,28 @@ FakeControl& FakeDialog::control(int id) {
 
 int FakeDialog::RunModal(DialogHandler& handler) {
     handler_ = &handler;
-    handler.OnInitDialog();
+    // As the dialog manager does: true asks for the focus on the first tab stop.
+    if (handler.OnInitDialog()) focused_ = FirstTabStop();
     return 0;
+}
+
+int FakeDialog::FirstTabStop() {
+    for (int id : tabOrder_) {
+        const FakeControl& c = control(id);
+        if (c.visible && c.enabled && c.source.hasStyle(style::kTabStop)) return id;
+    }
+    return 0;
+}
+
+bool FakeDialog::AskYesNo(const std::string& title, const std::string& text) {
+    questions.push_back({title, text});
+    if (whileAsking) whileAsking();
+    return answerYes;
+}
+
+bool FakeDialog::systemMenuChecked(int command) const {
+    auto it = systemMenuChecks_.find(command);
+    return it != systemMenuChecks_.end() && it->second;
 }
 
 DialogReply FakeDialog::Deliver(const DialogEvent& event) {
@@ -104,6 +125,7 @@ std::string FakeDialog::GetItemText(int id) { return control(id).text; }
 void FakeDialog::SetItemText(int id, const std::string& text) {
     FakeControl& c = control(id);
     c.text = text;
+    c.scrolledToEnd = false;
     if (c.source.kind() == ControlKind::Edit) Deliver({MessageKind::Command, id, notify::kEditChange, 0});
 }
 

@@ -3,6 +3,7 @@
 // controls behave like the real ones where the program depends on it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct FakeControl {
     std::vector<std::string> items;  // list box lines or tab captions
     int selection = -1;
     Rect clientRect;  // pixels, relative to the client area
+    bool scrolledToEnd = false;  // an edit's last line in view; replacing the text scrolls back to the top
 };
 
 class FakeDialog : public DialogPort, public DialogHost {
@@ -68,6 +70,20 @@ public:
     const std::map<int, unsigned>& timers() const { return timers_; }
     IconHandle bigIcon() const { return bigIcon_; }
     IconHandle smallIcon() const { return smallIcon_; }
+    // The check mark of a system-menu entry.
+    bool systemMenuChecked(int command) const;
+    // The control with the keyboard focus (0: none).
+    int focusedItem() const { return focused_; }
+
+    // Yes/No questions asked, the answer the user gives, and what happens while
+    // one is open (the timer keeps ticking in a real box's modal loop).
+    struct Question {
+        std::string title, text;
+    };
+    std::vector<Question> questions;
+    bool answerYes = false;
+    std::function<void()> whileAsking;
+
     bool hasSystemMenu = true;
     bool minimised = false;
     std::vector<Point> iconsPainted;
@@ -103,6 +119,7 @@ public:
     bool HasSystemMenu() override { return hasSystemMenu; }
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(int command, const std::string& text) override;
+    void CheckSystemMenuItem(int command, bool checked) override { systemMenuChecks_[command] = checked; }
     std::string LoadStringResource(int id) override;
     IconHandle LoadIconResource(int id) override { return static_cast<IconHandle>(0x1000 + id); }
     void SetIcon(IconHandle icon, bool big) override { (big ? bigIcon_ : smallIcon_) = icon; }
@@ -110,14 +127,21 @@ public:
     bool IsMinimised() override { return minimised; }
     void PaintIcon(IconHandle icon, const IconPlacement& place) override;
     void RunAboutBox() override { ++aboutBoxRuns_; }
+    bool AskYesNo(const std::string& title, const std::string& text) override;
+    void FocusItem(int id) override { focused_ = control(id).source.id; }
+    void ScrollItemToEnd(int id) override { control(id).scrolledToEnd = true; }
     void EndDialog(int result) override;
 
 private:
     DialogReply Deliver(const DialogEvent& event);
     void SliderClamp(FakeControl& c);
+    int FirstTabStop();
 
     DialogHandler* handler_ = nullptr;
     std::map<int, FakeControl> controls_;
+    std::vector<int> tabOrder_;  // template order
+    int focused_ = 0;
+    std::map<int, bool> systemMenuChecks_;
     Rect window_;
     bool ended_ = false;
     int endResult_ = 0;

@@ -10,6 +10,7 @@
 #include "FakePower.h"
 #include "FakeSerialDevice.h"
 #include "FakeShutdown.h"
+#include "FakeStartupShortcut.h"
 #include "ScratchFolder.h"
 #include <chrono>
 #include <thread>
@@ -33,9 +34,12 @@ struct FakeProcess {
     FakeWindowList windows;
     FakeHttpClient http;
     FakePower power;
+    FakeStartupShortcut startupShortcut;
     CMonitorDlg window{ports()};
 
-    Ports ports() { return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http, power}; }
+    Ports ports() {
+        return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http, power, startupShortcut};
+    }
 
     ~FakeProcess() { http.ReleaseAll(); }  // a request left waiting would hold the window's end
 

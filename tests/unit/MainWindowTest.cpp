@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FakeBoard.h"
 #include "FakeProcess.h"
 #include "app/MonitorApp.h"
 #include "ui/ControlIds.h"
@@ -7,15 +8,45 @@
 namespace torvik::testing {
 namespace {
 
+using boardsim::RecordKind;
+
 struct MainWindow : FakeProcess {
     MainWindow() { serial.Port("COM3"); }
+};
+
+// A window that has found a simulated board on COM3 and feeds it.
+struct LinkedWindow : FakeProcess {
+    FakeBoard board{clock};
+    explicit LinkedWindow(LanguageIndex language = kEnglish) {
+        board.OnSerial(serial.Port("COM3"));
+        Start();
+        state().settings.language = language;
+        for (int i = 0; i < 40 && !link().connected; ++i) Tick();
+    }
+    void Tick() {
+        clock.ms += 500;
+        dialog.Timer();
+    }
+    std::size_t Written() { return serial.Port("COM3").written.size(); }
+};
+
+struct CloseWay {
+    const char* name;
+    void (*close)(FakeDialog&);
+    int result;
+};
+const CloseWay kCloseWays[] = {
+    {"close box", [](FakeDialog& d) { d.Close(); }, ctl::kCancel},
+    {"system menu close", [](FakeDialog& d) { d.SystemCommand(0xF060); }, ctl::kCancel},
+    {"enter in an edit", [](FakeDialog& d) { d.PressEnter(); }, ctl::kOk},
+    {"escape", [](FakeDialog& d) { d.PressEscape(); }, ctl::kCancel},
 };
 
 TEST(MainWindow, StartUpAddsTheAboutEntryIconsSlidersTimerAndDisablesSave) {
     MainWindow m;
     m.Start();
-    EXPECT_EQ(m.dialog.systemMenu(), (std::vector<std::string>{"", "关于 Quellon(&A)..."}));
-    EXPECT_EQ(m.dialog.systemMenuCommands(), (std::vector<int>{-1, 16}));
+    EXPECT_EQ(m.dialog.systemMenu(), (std::vector<std::string>{"", "Start with Windows", "", "关于 Quellon(&A)..."}));
+    EXPECT_EQ(m.dialog.systemMenuCommands(), (std::vector<int>{-1, 32, -1, 16}));
     EXPECT_EQ(m.dialog.bigIcon(), m.window.windowIcon());
     EXPECT_EQ(m.dialog.smallIcon(), m.window.windowIcon());
     EXPECT_NE(m.window.windowIcon(), 0u);
@@ -58,7 +89,7 @@ TEST(MainWindow, AboutEntryIsLeftOutWithoutSystemMenuOrText) {
     MainWindow noText;
     noText.dialog.strings.clear();
     noText.Start();
-    EXPECT_TRUE(noText.dialog.systemMenu().empty());
+    EXPECT_EQ(noText.dialog.systemMenu(), (std::vector<std::string>{"", "Start with Windows"}));
 }
 
 TEST(MainWindow, SystemCommandsSixteenToThirtyOneOpenTheAboutBoxOthersGoToDefault) {
@@ -66,33 +97,136 @@ TEST(MainWindow, SystemCommandsSixteenToThirtyOneOpenTheAboutBoxOthersGoToDefaul
     m.Start();
     for (unsigned command : {16u, 17u, 31u}) EXPECT_TRUE(m.dialog.SystemCommand(command).handled) << command;
     EXPECT_EQ(m.dialog.aboutBoxRuns(), 3);
-    for (unsigned command : {32u, 15u, 0xF020u /* minimise */, 0xF010u /* move */})
+    for (unsigned command : {48u, 15u, 0xF020u /* minimise */, 0xF010u /* move */})
         EXPECT_FALSE(m.dialog.SystemCommand(command).handled) << command;
     EXPECT_EQ(m.dialog.aboutBoxRuns(), 3);
 }
 
-TEST(MainWindow, EveryWayOfClosingEndsTheWindowAndOkAndCloseReleaseThePort) {
-    struct CloseCase {
-        const char* name;
-        void (*close)(FakeDialog&);
-        int result;
-        bool releases;
-    };
-    const CloseCase cases[] = {
-        {"close box", [](FakeDialog& d) { d.Close(); }, ctl::kCancel, true},
-        {"system menu close", [](FakeDialog& d) { d.SystemCommand(0xF060); }, ctl::kCancel, true},
-        {"enter in an edit", [](FakeDialog& d) { d.PressEnter(); }, ctl::kOk, true},
-        {"escape", [](FakeDialog& d) { d.PressEscape(); }, ctl::kCancel, false},
-    };
-    for (const CloseCase& c : cases) {
+TEST(MainWindow, WithNoBoardLinkedEveryWayOfClosingEndsAtOnceAndReleasesThePort) {
+    for (const CloseWay& c : kCloseWays) {
         MainWindow m;
         m.Start();
         ASSERT_TRUE(m.window.serialPort()->Open(3, 9600, 8, 1, 0, 1024, 1024));
         c.close(m.dialog);
+        EXPECT_TRUE(m.dialog.questions.empty()) << c.name;
         EXPECT_TRUE(m.dialog.ended()) << c.name;
         EXPECT_EQ(m.dialog.endResult(), c.result) << c.name;
-        EXPECT_EQ(m.window.serialPort() == nullptr, c.releases) << c.name;
-        EXPECT_EQ(m.serial.OpenPorts().empty(), c.releases) << c.name;
+        EXPECT_EQ(m.window.serialPort(), nullptr) << c.name;
+        EXPECT_TRUE(m.serial.OpenPorts().empty()) << c.name;
+    }
+}
+
+TEST(MainWindow, WithABoardLinkedEveryWayOfClosingAsksInTheWindowsLanguageAndNoKeepsFeeding) {
+    struct Language {
+        LanguageIndex index;
+        const char* title;
+        const char* seconds;  // how the board's timeout reads in the question
+    };
+    for (const Language& language : {Language{kEnglish, "Close Torvik", " 180 seconds"},
+                                     Language{kChinese, "关闭 Torvik", " 180 秒"}}) {
+        for (const CloseWay& c : kCloseWays) {
+            LinkedWindow w(language.index);
+            ASSERT_TRUE(w.link().connected);
+            // Dragged to 185: the board is fed 18 tens of seconds, and that is what it will wait.
+            w.state().settings.timeoutSeconds = 185;
+            const std::size_t feedsBefore = w.board.Count(RecordKind::Feed);
+            w.dialog.whileAsking = [&w] {
+                for (int i = 0; i < 6; ++i) w.Tick();  // the question's own loop runs the timer
+            };
+            c.close(w.dialog);
+            ASSERT_EQ(w.dialog.questions.size(), 1u) << c.name;
+            EXPECT_EQ(w.dialog.questions[0].title, language.title) << c.name;
+            EXPECT_NE(w.dialog.questions[0].text.find(language.seconds), std::string::npos)
+                << c.name << ": " << w.dialog.questions[0].text;
+            EXPECT_FALSE(w.dialog.ended()) << c.name << ": No keeps the window";
+            EXPECT_NE(w.window.serialPort(), nullptr) << c.name;
+            EXPECT_GE(w.board.Count(RecordKind::Feed), feedsBefore + 3) << c.name << ": fed while asking";
+            w.Tick();
+            w.Tick();
+            EXPECT_GE(w.board.Count(RecordKind::Feed), feedsBefore + 4) << c.name << ": and after No";
+        }
+    }
+}
+
+TEST(MainWindow, YesClosesLikeBeforeAndNothingMoreReachesTheBoard) {
+    for (const CloseWay& c : kCloseWays) {
+        LinkedWindow w;
+        w.dialog.answerYes = true;
+        const std::size_t written = w.Written();
+        c.close(w.dialog);
+        EXPECT_EQ(w.dialog.questions.size(), 1u) << c.name;
+        EXPECT_TRUE(w.dialog.ended()) << c.name;
+        EXPECT_EQ(w.dialog.endResult(), c.result) << c.name;
+        EXPECT_EQ(w.window.serialPort(), nullptr) << c.name << ": released first";
+        EXPECT_TRUE(w.serial.OpenPorts().empty()) << c.name;
+        EXPECT_EQ(w.Written(), written) << c.name << ": nothing is sent on the way out";
+    }
+}
+
+TEST(MainWindow, ACloseRequestWhileTheQuestionIsOpenAsksNothingMore) {
+    LinkedWindow w;
+    w.dialog.whileAsking = [&w] {
+        w.dialog.answerYes = true;  // even a Yes-minded user gets one question per request
+        w.dialog.Close();
+        w.dialog.PressEnter();
+        w.dialog.PressEscape();
+    };
+    w.dialog.Close();
+    EXPECT_EQ(w.dialog.questions.size(), 1u);
+    EXPECT_TRUE(w.dialog.ended()) << "the open question's Yes closes";
+}
+
+TEST(MainWindow, StartsWithTheFocusOnTheLogNotOnResetNow) {
+    MainWindow m;
+    m.Start();
+    EXPECT_EQ(m.dialog.focusedItem(), ctl::kLog);
+}
+
+TEST(StartWithWindows, TheEntryIsInTheWindowsLanguageAndCheckedWhenTheShortcutIsThere) {
+    struct Case {
+        const char* config;
+        bool shortcut;
+        const char* entry;
+    };
+    for (const Case& c : {Case{"language=0;", false, "Start with Windows"}, Case{"language=0;", true, "Start with Windows"},
+                          Case{"language=1;", true, "开机自动运行"}}) {
+        MainWindow m;
+        ScratchFolder::Write("config.inf", c.config);
+        m.startupShortcut.exists = c.shortcut;
+        m.Start();
+        EXPECT_EQ(m.dialog.systemMenu(), (std::vector<std::string>{"", c.entry, "", "关于 Quellon(&A)..."})) << c.config;
+        EXPECT_EQ(m.dialog.systemMenuChecked(32), c.shortcut) << c.config;
+        EXPECT_EQ(m.startupShortcut.creates + m.startupShortcut.removes, 0) << "start-up only looks";
+    }
+}
+
+TEST(StartWithWindows, ChoosingTheEntryTogglesTheShortcutAndTheCheckMarkShowsWhatIsThere) {
+    struct Case {
+        const char* name;
+        bool before, failCreate, failRemove;
+        bool after;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"turn on", false, false, false, true, "Start with Windows: on"},
+        {"turn off", true, false, false, false, "Start with Windows: off"},
+        {"cannot create", false, true, false, false, "Start with Windows: the Startup shortcut could not be created"},
+        {"cannot remove", true, false, true, true, "Start with Windows: the Startup shortcut could not be removed"},
+    };
+    for (const Case& c : cases) {
+        MainWindow m;
+        m.startupShortcut.exists = c.before;
+        m.startupShortcut.failCreate = c.failCreate;
+        m.startupShortcut.failRemove = c.failRemove;
+        m.Start();
+        EXPECT_TRUE(m.dialog.SystemCommand(32 | 3).handled) << c.name << ": the low four bits are the system's";
+        EXPECT_EQ(m.startupShortcut.exists, c.after) << c.name;
+        EXPECT_EQ(m.dialog.systemMenuChecked(32), c.after) << c.name;
+        EXPECT_EQ(m.startupShortcut.creates, c.before ? 0 : 1) << c.name;
+        EXPECT_EQ(m.startupShortcut.removes, c.before ? 1 : 0) << c.name;
+        const std::string& log = m.window.runLog().buffer();
+        EXPECT_EQ(log.substr(log.size() - std::string(c.logLine).size() - 2), c.logLine + std::string("\r\n")) << c.name;
+        EXPECT_EQ(m.dialog.aboutBoxRuns(), 0) << c.name;
     }
 }
 

@@ -33,6 +33,16 @@ TEST(RunLog, FirstLineOfTheRunHasAnEmptyLineBeforeItOnScreenAndInTheFile) {
     EXPECT_EQ(l.File(), "Great RunLog File!\r\n" + lines + kStamp + "after clear\r\n") << "Clear keeps the file";
 }
 
+TEST(RunLog, EveryLineScrollsTheScreenToItsNewestLine) {
+    Logging l;
+    l.Start();
+    for (int i = 0; i < 40; ++i) {
+        l.window.AppendLog("line " + std::to_string(i));
+        ASSERT_TRUE(l.dialog.control(ctl::kLog).scrolledToEnd) << "after line " << i;
+    }
+    EXPECT_EQ(l.Screen().substr(l.Screen().size() - 9), "line 39\r\n");
+}
+
 TEST(RunLog, ExistingFileIsAppendedToAndAMissingOneIsMadeWithoutHeaderByTheFirstLine) {
     Logging existing;
     ScratchFolder::Write(kRunLogFile, "old run\r\n");

@@ -63,7 +63,7 @@ def main():
         if name.lower().startswith("com"):
             os.unlink(os.path.join(dosdevices, name))
     os.symlink(board.link, os.path.join(dosdevices, "com4"))
-    torvik = subprocess.Popen(["wine", winehost.TORVIK_EXE], cwd=work, env=env, stdin=subprocess.DEVNULL,
+    torvik = subprocess.Popen(["wine", winehost.install_torvik(work)], cwd=work, env=env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(args.seconds)

@@ -163,6 +163,11 @@ void Win32Dialog::AppendSystemMenuItem(int command, const std::string& text) {
     AppendMenuW(GetSystemMenu(hwnd_, FALSE), MF_STRING, static_cast<UINT_PTR>(command), WideFromGbk(text).c_str());
 }
 
+void Win32Dialog::CheckSystemMenuItem(int command, bool checked) {
+    CheckMenuItem(GetSystemMenu(hwnd_, FALSE), static_cast<UINT>(command),
+                  MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
 std::string Win32Dialog::LoadStringResource(int id) {
     const wchar_t* text = nullptr;
     const int length = LoadStringW(instance_, static_cast<UINT>(id), reinterpret_cast<LPWSTR>(&text), 0);
@@ -198,6 +203,22 @@ void Win32Dialog::PaintIcon(IconHandle icon, const IconPlacement& place) {
 
 void Win32Dialog::RunAboutBox() {
     DialogBoxParamW(instance_, MAKEINTRESOURCEW(res::kAboutDialog), hwnd_, &AboutProc, 0);
+}
+
+bool Win32Dialog::AskYesNo(const std::string& title, const std::string& text) {
+    // Owned by the window: the box's own modal loop dispatches the window's timer.
+    return MessageBoxW(hwnd_, WideFromGbk(text).c_str(), WideFromGbk(title).c_str(),
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+void Win32Dialog::FocusItem(int id) { SetFocus(Item(id)); }
+
+// The caret goes to the end and the control scrolls it into view; replacing the
+// text has already dropped any selection.
+void Win32Dialog::ScrollItemToEnd(int id) {
+    const LRESULT length = GetWindowTextLengthW(Item(id));
+    SendItem(id, EM_SETSEL, static_cast<WPARAM>(length), length);
+    SendItem(id, EM_SCROLLCARET, 0, 0);
 }
 
 void Win32Dialog::EndDialog(int result) { ::EndDialog(hwnd_, result); }

@@ -45,6 +45,7 @@ public:
     bool HasSystemMenu() override;
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(int command, const std::string& text) override;
+    void CheckSystemMenuItem(int command, bool checked) override;
     std::string LoadStringResource(int id) override;
     IconHandle LoadIconResource(int id) override;
     void SetIcon(IconHandle icon, bool big) override;
@@ -52,6 +53,9 @@ public:
     bool IsMinimised() override;
     void PaintIcon(IconHandle icon, const IconPlacement& place) override;
     void RunAboutBox() override;
+    bool AskYesNo(const std::string& title, const std::string& text) override;
+    void FocusItem(int id) override;
+    void ScrollItemToEnd(int id) override;
     void EndDialog(int result) override;
 
 private:

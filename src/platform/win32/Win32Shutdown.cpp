@@ -2,24 +2,10 @@
 
 #include <string>
 
+#include "platform/win32/ExecutableFolder.h"
 #include "platform/win32/Gbk.h"
 
 namespace torvik::win32 {
-namespace {
-
-// The application's name: the executable's file name without its extension.
-std::wstring ApplicationName() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring name = path;
-    const std::size_t slash = name.find_last_of(L"\\/");
-    if (slash != std::wstring::npos) name = name.substr(slash + 1);
-    const std::size_t dot = name.find_last_of(L'.');
-    if (dot != std::wstring::npos) name = name.substr(0, dot);
-    return name;
-}
-
-}  // namespace
 
 bool Win32Shutdown::OpenProcessToken() {
     return ::OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token_) != FALSE;
@@ -50,7 +36,8 @@ bool Win32Shutdown::RequestForcedReboot() {
 }
 
 void Win32Shutdown::MessageBox(const std::string& text) {
-    MessageBoxW(owner_(), WideFromGbk(text).c_str(), ApplicationName().c_str(), MB_OK);
+    // Titled with the application's name: the executable's file name without its extension.
+    MessageBoxW(owner_(), WideFromGbk(text).c_str(), ExecutableBaseName().c_str(), MB_OK);
 }
 
 }  // namespace torvik::win32

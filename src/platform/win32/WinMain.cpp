@@ -4,6 +4,7 @@
 
 #include "app/MonitorApp.h"
 #include "platform/win32/Win32Clock.h"
+#include "platform/win32/ExecutableFolder.h"
 #include "platform/win32/Win32Dialog.h"
 #include "platform/win32/Win32DisplayDevices.h"
 #include "platform/win32/Win32HidDevices.h"
@@ -13,10 +14,14 @@
 #include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32Shutdown.h"
 #include "platform/win32/SingleInstance.h"
+#include "platform/win32/Win32StartupShortcut.h"
 #include "platform/win32/Win32WindowList.h"
 #include "ui/ControlIds.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // Before anything touches a file: config.inf and RunLog.txt live beside the
+    // program, also when a Run key or a scheduled task starts it in System32.
+    torvik::win32::WorkInExecutableFolder();
     torvik::win32::SingleInstance folderInstance;
     if (!folderInstance.first()) {
         torvik::win32::ShowRunningInstance();
@@ -35,9 +40,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     torvik::win32::Win32WindowList windows;
     torvik::win32::Win32HttpClient http;
     torvik::win32::Win32Power power;
+    torvik::win32::Win32StartupShortcut startupShortcut;
     torvik::CMonitorApp app;
-    app.InitInstance(
-        torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell, windows, http, power},
-        dialog);
+    app.InitInstance(torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell, windows,
+                                   http, power, startupShortcut},
+                     dialog);
     return 0;
 }

@@ -1,0 +1,24 @@
+// Texts the window shows beyond the captions of the text table: the question
+// before closing and the start-up menu entry. Same form as the table: an
+// English/Chinese (GBK) pair per entry, picked by LanguageIndex.
+#pragma once
+
+#include <string>
+
+#include "app/TextTable.h"
+
+namespace torvik {
+
+enum class PromptText : int {
+    CloseTitle = 0,
+    CloseQuestion,  // holds one %d: the board's timeout in seconds
+    StartWithWindows,
+    Count
+};
+
+const char* TextOf(PromptText entry, LanguageIndex language);
+
+// The question asked before the window closes while a board is linked.
+std::string CloseQuestion(LanguageIndex language, int timeoutSeconds);
+
+}  // namespace torvik
