@@ -83,12 +83,16 @@ bool CMonitorDlg::OnInitDialog() {
     NarrowWindow();
     state_.baselineAdapterCount = static_cast<std::uint8_t>(CountDisplayAdapters(ports_.displayDevices) & 0xFF);
     torvik::InitConfig(state_.settings, dlg_);
+    ReadPreviousRun();  // before this run adds its own lines
     RunLog::EnsureRunLog();
     SetCaptionsAndTabs();
     dlg_.SetTimer(kTickTimerId, kTickPeriodMs);
     AppendLog("Start...");
     AppendLog(TextOf(Text::VideoCardNumber, state_.settings.language) +
               std::to_string(static_cast<unsigned>(state_.baselineAdapterCount)));
+    LogPreviousRun();
+    state_.counters.adaptersNow = state_.baselineAdapterCount;
+    StartMetrics();
     dlg_.EnableItem(ctl::kSave, false);  // loading the settings touched the edits
     return true;
 }

@@ -14,10 +14,12 @@
 #include "platform/DisplayDevices.h"
 #include "platform/HidDevices.h"
 #include "platform/HttpClient.h"
+#include "platform/MetricsEndpoint.h"
 #include "platform/Shell.h"
 #include "platform/Shutdown.h"
 #include "platform/WindowList.h"
 #include "platform/SerialDevice.h"
+#include "storage/LastRun.h"
 #include "storage/RunLog.h"
 #include "supervision/WebsiteProbe.h"
 
@@ -34,7 +36,11 @@ struct Ports {
     Shell& shell;
     WindowList& windows;
     HttpClient& http;
+    MetricsEndpoint& metrics;
 };
+
+// The version the window's caption and the metrics show.
+constexpr const char* kProgramVersion = "9.00";
 
 class CMonitorDlg : public DialogHandler {
 public:
@@ -122,6 +128,13 @@ private:
     void OneSecondStep();
     void SendTimeDisplayNow();  // the local time on the board's display
 
+    // The operator's view: how the previous run ended, and the metrics.
+    void ReadPreviousRun();
+    void LogPreviousRun();
+    void StartMetrics();
+    void PublishMetrics();
+    void CountReset(ResetCause cause);
+
     Ports ports_;
     DialogPort& dlg_;
     AppState state_;
@@ -132,7 +145,9 @@ private:
     HidChannel hid_;
     BoardLink board_;
     WebsiteProbe website_;
-    bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
+    bool websiteTestWaiting_ = false;
+    LastRun previousRun_;
+    bool metricsServed_ = false;  // Test pressed while a request was in flight
 };
 
 }  // namespace torvik

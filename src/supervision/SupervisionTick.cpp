@@ -42,7 +42,13 @@ void CMonitorDlg::SendTimeDisplayNow() {
 
 void CMonitorDlg::OneSecondStep() {
     TickState& tick = state_.tick;
-    if (state_.link.connected) board_.SendCommand(FeedByte(state_.settings.timeoutSeconds));
+    if (state_.link.connected) {
+        board_.SendCommand(FeedByte(state_.settings.timeoutSeconds));
+        if (state_.link.connected) {  // a failed send loses the board; it fed nothing
+            ++state_.counters.feedsSent;
+            state_.counters.lastFeedMs = ports_.clock.MonotonicMs();
+        }
+    }
     ++tick.uptimeSeconds;
     ++tick.cycleCounter;
     if (tick.cycleCounter % 10 == 9 && IsChecked(dlg_, ctl::kShowTimeCheck)) SendTimeDisplayNow();
@@ -50,6 +56,7 @@ void CMonitorDlg::OneSecondStep() {
         board_.SendAdapterCountDisplay(state_.baselineAdapterCount);
     if (tick.cycleCounter % 20 == 19) RunHealthChecks();
     if (!state_.link.connected) SearchDevice();  // read afresh: a send above may have lost the board
+    PublishMetrics();
 }
 
 

@@ -7,6 +7,7 @@
 #include "FakeDialog.h"
 #include "FakeDisplayDevices.h"
 #include "FakeHidDevices.h"
+#include "FakeMetricsEndpoint.h"
 #include "FakeSerialDevice.h"
 #include "FakeShutdown.h"
 #include "ScratchFolder.h"
@@ -31,9 +32,10 @@ struct FakeProcess {
     FakeShell shell;
     FakeWindowList windows;
     FakeHttpClient http;
+    FakeMetricsEndpoint metrics;
     CMonitorDlg window{ports()};
 
-    Ports ports() { return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http}; }
+    Ports ports() { return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http, metrics}; }
 
     ~FakeProcess() { http.ReleaseAll(); }  // a request left waiting would hold the window's end
 

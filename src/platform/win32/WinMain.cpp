@@ -8,6 +8,7 @@
 #include "platform/win32/Win32DisplayDevices.h"
 #include "platform/win32/Win32HidDevices.h"
 #include "platform/win32/Win32HttpClient.h"
+#include "platform/win32/Win32MetricsServer.h"
 #include "platform/win32/Win32SerialDevice.h"
 #include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32Shutdown.h"
@@ -27,8 +28,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     torvik::win32::Win32Shell shell;
     torvik::win32::Win32WindowList windows;
     torvik::win32::Win32HttpClient http;
+    torvik::win32::Win32MetricsServer metrics;
     torvik::CMonitorApp app;
     app.InitInstance(
-        torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell, windows, http}, dialog);
+        torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell, windows, http, metrics}, dialog);
     return 0;
 }
