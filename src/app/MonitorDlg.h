@@ -134,6 +134,7 @@ private:
     void StartMetrics();
     void PublishMetrics();
     void CountReset(ResetCause cause);
+    void WatchLinkEvents();  // logs a board lost and found again
 
     Ports ports_;
     DialogPort& dlg_;
@@ -147,7 +148,13 @@ private:
     WebsiteProbe website_;
     bool websiteTestWaiting_ = false;
     LastRun previousRun_;
-    bool metricsServed_ = false;  // Test pressed while a request was in flight
+    bool metricsServed_ = false;
+    struct LinkSeen {
+        bool linked = false;  // as last seen
+        bool lost = false;    // lost and not found again since
+        std::string where;    // "COM4" or "HID"
+    };
+    LinkSeen linkSeen_;  // Test pressed while a request was in flight
 };
 
 }  // namespace torvik

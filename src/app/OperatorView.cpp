@@ -67,4 +67,23 @@ void CMonitorDlg::PublishMetrics() {
 
 void CMonitorDlg::CountReset(ResetCause cause) { ++state_.counters.resetCommands[static_cast<int>(cause)]; }
 
+// Once per event: a board that stays away logs nothing more, and the first link of
+// the run is the search's own line.
+void CMonitorDlg::WatchLinkEvents() {
+    const LinkState& link = state_.link;
+    const bool chinese = (state_.settings.language & 1) != 0;
+    if (linkSeen_.linked && !link.connected) {
+        AppendLog((chinese ? "看门狗连接断开! (" : "WatchDog link lost! (") + linkSeen_.where + ")");
+        linkSeen_.lost = true;
+    }
+    if (link.connected) {
+        linkSeen_.where = link.overHid ? "HID" : "COM" + std::to_string(link.serialPortNumber);
+        if (!linkSeen_.linked && linkSeen_.lost) {
+            AppendLog((chinese ? "看门狗重新连接 (" : "WatchDog linked again (") + linkSeen_.where + ")");
+            linkSeen_.lost = false;
+        }
+    }
+    linkSeen_.linked = link.connected;
+}
+
 }  // namespace torvik

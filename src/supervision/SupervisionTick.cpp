@@ -48,6 +48,7 @@ void CMonitorDlg::OneSecondStep() {
             ++state_.counters.feedsSent;
             state_.counters.lastFeedMs = ports_.clock.MonotonicMs();
         }
+        WatchLinkEvents();  // before a search in this step can find the board again
     }
     ++tick.uptimeSeconds;
     ++tick.cycleCounter;
@@ -56,6 +57,7 @@ void CMonitorDlg::OneSecondStep() {
         board_.SendAdapterCountDisplay(state_.baselineAdapterCount);
     if (tick.cycleCounter % 20 == 19) RunHealthChecks();
     if (!state_.link.connected) SearchDevice();  // read afresh: a send above may have lost the board
+    WatchLinkEvents();
     PublishMetrics();
 }
 

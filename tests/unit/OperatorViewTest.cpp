@@ -121,3 +121,49 @@ TEST(PreviousRun, TheSecondRunSaysHowTheFirstEnded) {
 
 }  // namespace
 }  // namespace torvik::testing
+
+namespace torvik::testing {
+namespace {
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(LinkEvents, ALostSerialBoardIsLoggedOnceAndItsReturnOnce) {
+    for (LanguageIndex language : {kEnglish, kChinese}) {
+        Operated p(language == kEnglish ? "timeout=180;language=0;" : "timeout=180;language=1;");
+        FakeBoard board(p.clock);
+        FakeSerialLine& com = p.serial.Port("COM3");
+        board.OnSerial(com);
+        p.Seconds(5);
+        const std::string lost = language == kEnglish ? "] : WatchDog link lost! (COM3)\r\n" : "] : 看门狗连接断开! (COM3)\r\n";
+        const std::string back = language == kEnglish ? "] : WatchDog linked again (COM3)\r\n" : "] : 看门狗重新连接 (COM3)\r\n";
+        EXPECT_EQ(Count(p.Log(), back), 0) << "the first link is the search's own line";
+        com.failWrite = true;  // the cable is pulled
+        com.exists = false;
+        p.Seconds(6);
+        com.failWrite = false;
+        com.exists = true;
+        p.Seconds(3);
+        EXPECT_EQ(Count(p.Log(), lost), 1) << p.Log();
+        EXPECT_EQ(Count(p.Log(), back), 1) << p.Log();
+        EXPECT_LT(p.Log().find(lost), p.Log().find(back));
+    }
+}
+
+TEST(LinkEvents, AHidBoardNamesItsTransport) {
+    Operated p("timeout=180;language=0;");
+    FakeHidInterface& device = p.hid.Board();
+    p.Seconds(3);
+    device.present = false;
+    p.Seconds(4);
+    device.present = true;
+    p.Seconds(3);
+    EXPECT_EQ(Count(p.Log(), "] : WatchDog link lost! (HID)\r\n"), 1) << p.Log();
+    EXPECT_EQ(Count(p.Log(), "] : WatchDog linked again (HID)\r\n"), 1) << p.Log();
+}
+
+}  // namespace
+}  // namespace torvik::testing
