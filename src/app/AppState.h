@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/TextTable.h"
 #include "device/LinkState.h"
+#include "supervision/Metrics.h"
 
 namespace torvik {
 
@@ -16,6 +18,18 @@ struct Settings {
     LanguageIndex language = kChinese;  // until the settings file says otherwise
     bool configUnread = false;         // config.inf existed at start-up but could not be read
     bool configRefusalLogged = false;  // a save refused for it has said so (once, not per slider step)
+    std::string metricsAddress;        // "address:port" to serve metrics on; empty: none
+};
+
+// What the operator's view counts; nothing here changes what the program does.
+struct OperatorCounters {
+    std::uint64_t feedsSent = 0;
+    long long lastFeedMs = -1;  // monotonic time of the last feed; -1 never
+    std::uint64_t resetCommands[static_cast<int>(ResetCause::Count)] = {};
+    std::uint64_t healthPasses = 0;
+    unsigned adaptersNow = 0;
+    int websiteLastResult = -1;  // -1 none yet, 0 unreachable, 1 reachable
+    double websiteLastSeconds = 0;
 };
 
 struct TickState {
@@ -33,6 +47,7 @@ struct AppState {
     std::uint8_t baselineAdapterCount = 0;
     bool paneExpanded = false;   // the side pane was opened by a help button
     bool pickingProgram = false; // from Add until a title is picked
+    OperatorCounters counters;
 };
 
 }  // namespace torvik

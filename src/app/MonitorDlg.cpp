@@ -88,6 +88,7 @@ bool CMonitorDlg::OnInitDialog() {
     NarrowWindow();
     state_.baselineAdapterCount = static_cast<std::uint8_t>(CountDisplayAdapters(ports_.displayDevices) & 0xFF);
     const std::string configNote = torvik::InitConfig(state_.settings, dlg_);
+    ReadPreviousRun();  // before this run adds its own lines
     RunLog::EnsureRunLog();
     SetCaptionsAndTabs();
     // The menu entries come once the settings have given the language; the about
@@ -99,6 +100,9 @@ bool CMonitorDlg::OnInitDialog() {
     AppendLog(TextOf(Text::VideoCardNumber, state_.settings.language) +
               std::to_string(static_cast<unsigned>(state_.baselineAdapterCount)));
     if (!configNote.empty()) AppendLog(configNote);
+    LogPreviousRun();
+    state_.counters.adaptersNow = state_.baselineAdapterCount;
+    StartMetrics();
     dlg_.EnableItem(ctl::kSave, false);  // loading the settings touched the edits
     // The first tab stop is "Reset now", where Space or Enter would reset the PC:
     // the focus starts on the log, where typing does no harm.
@@ -189,6 +193,7 @@ void CMonitorDlg::ReleasePort() {
 DialogReply CMonitorDlg::OnCloseRequest(const DialogEvent& event) {
     if (!closeGuard_.MayClose()) return kHandled;  // No: the window keeps running
     ReleasePort();
+    AppendLog(kClosedLine);  // the next run can tell a normal end from a hang or a reset
     dlg_.EndDialog(event.kind == MessageKind::Close ? ctl::kCancel : event.controlId);
     return kHandled;
 }

@@ -16,12 +16,14 @@
 #include "platform/DisplayDevices.h"
 #include "platform/HidDevices.h"
 #include "platform/HttpClient.h"
+#include "platform/MetricsEndpoint.h"
 #include "platform/Power.h"
 #include "platform/Shell.h"
 #include "platform/Shutdown.h"
 #include "platform/StartupShortcut.h"
 #include "platform/WindowList.h"
 #include "platform/SerialDevice.h"
+#include "storage/LastRun.h"
 #include "storage/RunLog.h"
 #include "supervision/SleepGuard.h"
 #include "supervision/WebsiteProbe.h"
@@ -41,7 +43,11 @@ struct Ports {
     HttpClient& http;
     Power& power;
     StartupShortcut& startupShortcut;
+    MetricsEndpoint& metrics;
 };
+
+// The version the window's caption and the metrics show.
+constexpr const char* kProgramVersion = "9.00";
 
 class CMonitorDlg : public DialogHandler {
 public:
@@ -137,6 +143,14 @@ private:
     void OneSecondStep();
     void SendTimeDisplayNow();  // the local time on the board's display
 
+    // The operator's view: how the previous run ended, and the metrics.
+    void ReadPreviousRun();
+    void LogPreviousRun();
+    void StartMetrics();
+    void PublishMetrics();
+    void CountReset(ResetCause cause);
+    void WatchLinkEvents();  // logs a board lost and found again
+
     Ports ports_;
     DialogPort& dlg_;
     AppState state_;
@@ -152,6 +166,14 @@ private:
     SleepGuard sleepGuard_;
     CloseGuard closeGuard_;
     StartWithWindowsEntry startWithWindows_;
+    LastRun previousRun_;
+    bool metricsServed_ = false;
+    struct LinkSeen {
+        bool linked = false;  // as last seen
+        bool lost = false;    // lost and not found again since
+        std::string where;    // "COM4" or "HID"
+    };
+    LinkSeen linkSeen_;
 };
 
 }  // namespace torvik

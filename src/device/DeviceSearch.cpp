@@ -37,6 +37,7 @@ bool ProbeComPorts(const DeviceSearchContext& c, unsigned& versionCode) {
         versionCode = VersionFromProbeReply(reply, count);
         c.link.serialVersionCode = static_cast<std::uint16_t>(versionCode);
         c.link.connected = true;
+        c.link.serialPortNumber = index;
         c.link.versionClass = static_cast<std::int32_t>(versionCode / 100);
         c.clock.Pause(kReplyWaitMs);
         const std::uint8_t query[2] = {command::kCountQuery, reply[1]};
@@ -46,6 +47,7 @@ bool ProbeComPorts(const DeviceSearchContext& c, unsigned& versionCode) {
         if (WaitingReply(port, count) && count >= 2) {
             port.Read(reply, static_cast<std::uint32_t>(count));
             const unsigned resets = reply[1];
+            c.link.reportedResets = static_cast<int>(resets);
             if (resets >= 1 && resets <= 5) {
                 char line[128];
                 std::snprintf(line, sizeof line, "%s %d", TextOf(Text::ResetTimesLastTime, c.language), resets);

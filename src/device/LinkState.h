@@ -20,6 +20,8 @@ struct LinkState {
     std::int32_t versionClass = 0;  // firmware version code / 100; above 8: display and buzzer
     std::uint16_t serialVersionCode = 0;  // version code of the serial board that answered the last probe
     bool searchedOnce = false;
+    int serialPortNumber = 0;     // COM port of the serial board found last; 0 none
+    int reportedResets = -1;      // the reset count the board reported when found; -1 none
 };
 
 }  // namespace torvik

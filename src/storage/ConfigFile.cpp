@@ -155,6 +155,7 @@ bool LoadConfig(Settings& settings, DialogPort& dialog) {
         settings.netFailCount = static_cast<std::uint8_t>(ConfigNumber(value) & 0xFF);
     if (FindConfigValue(text, "language", value))
         settings.language = static_cast<LanguageIndex>(ConfigNumber(value) & 1);
+    if (FindConfigValue(text, "metrics", value)) settings.metricsAddress = value;
     return true;
 }
 
@@ -173,6 +174,8 @@ std::string ConfigText(const Settings& settings, DialogPort& dialog) {
     text += "\r\nnet_notlink_times=" + std::to_string(static_cast<unsigned>(settings.netFailCount)) + ";";
     text += "\r\nlogo_display=" + std::to_string(static_cast<unsigned>(OemTable::kContactBlockFlag & 0xFF)) + ";";
     text += "\r\nlanguage=" + std::to_string(static_cast<unsigned>(settings.language)) + ";";
+    // Written back only when set, so a file without it stays as it was.
+    if (!settings.metricsAddress.empty()) text += "\r\nmetrics=" + settings.metricsAddress + ";";
     return text;
 }
 

@@ -7,16 +7,20 @@
 
 namespace torvik {
 void CMonitorDlg::RunHealthChecks() {
-    const auto resetThePc = [this] {
+    ++state_.counters.healthPasses;
+    const auto resetThePc = [this](ResetCause cause) {
         AppendLog("Reboot the system!");  // on the disk before the board acts
         board_.SendCommand(command::kResetNow);
+        CountReset(cause);
     };
-    if (!state_.pickingProgram && !IsProgramRunning()) resetThePc();
-    if (CountDisplayAdapters(ports_.displayDevices) != state_.baselineAdapterCount) resetThePc();
+    if (!state_.pickingProgram && !IsProgramRunning()) resetThePc(ResetCause::Program);
+    const int adapters = CountDisplayAdapters(ports_.displayDevices);
+    state_.counters.adaptersNow = static_cast<unsigned>(adapters);
+    if (adapters != state_.baselineAdapterCount) resetThePc(ResetCause::Adapters);
     if (IsChecked(dlg_, ctl::kVideoCardCheck) &&
         CountDisplayAdapters(ports_.displayDevices) != state_.baselineAdapterCount) {
         AppendLog("VideoCards Nquantity error!");
-        resetThePc();
+        resetThePc(ResetCause::AdaptersMonitored);
     }
     // The website answers later, on a worker thread; a pass that comes while the
     // last request is still out leaves the website rule out.
@@ -65,6 +69,7 @@ void CMonitorDlg::ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachab
     if (failures > 1 && failures < 5) {
         AppendLog("Reboot the system!");
         board_.SendCommand(command::kResetNow);
+        CountReset(ResetCause::Website);
     }
 }
 

@@ -42,7 +42,14 @@ void CMonitorDlg::SendTimeDisplayNow() {
 
 void CMonitorDlg::OneSecondStep() {
     TickState& tick = state_.tick;
-    if (state_.link.connected) board_.SendCommand(CurrentFeedByte());
+    if (state_.link.connected) {
+        board_.SendCommand(CurrentFeedByte());
+        if (state_.link.connected) {  // a failed send loses the board; it fed nothing
+            ++state_.counters.feedsSent;
+            state_.counters.lastFeedMs = ports_.clock.MonotonicMs();
+        }
+        WatchLinkEvents();  // before a search in this step can find the board again
+    }
     ++tick.uptimeSeconds;
     ++tick.cycleCounter;
     if (tick.cycleCounter % 10 == 9 && IsChecked(dlg_, ctl::kShowTimeCheck)) SendTimeDisplayNow();
@@ -51,6 +58,8 @@ void CMonitorDlg::OneSecondStep() {
     if (tick.cycleCounter % 20 == 19 && !sessionEnding_) RunHealthChecks();
     if (!state_.link.connected) SearchDevice();  // read afresh: a send above may have lost the board
     sleepGuard_.Follow(state_.link.connected);
+    WatchLinkEvents();
+    PublishMetrics();
 }
 
 

@@ -88,6 +88,12 @@ const char* const kUsageTextEnglish =
     "hang (for example by overclocking it) or simply close the monitoring program; "
     "the computer restarts as soon as the timeout has run out. Set the timeout longer "
     "than the normal start-up time of your system, or it may keep restarting.\r\n"
+    "\r\n"
+    "Watching many PCs from one place: add the line metrics=127.0.0.1:9469; to config.inf "
+    "(or the PC's own network address instead of 127.0.0.1, so that other PCs can reach it) and "
+    "start the program again. It then serves its figures for Prometheus at http://<address>:9469/metrics: "
+    "whether the watchdog is linked, the feeds, the resets it asked for and why. After an "
+    "unexpected restart, the first lines of RunLog.txt say how the previous run ended.\r\n"
     "\r\n";
 
 const char* const kUsageTextChinese =
@@ -118,6 +124,11 @@ const char* const kUsageTextChinese =
     "如需测试看门狗，可以人为制造死机（例如超频），或者直接关闭监控软件，"
     "超过设定的死机后重启时间后，电脑就会自动重启。"
     "死机后重启时间应设置为大于系统的正常开机时间。\r\n"
+    "\r\n"
+    "集中监控多台电脑：在 config.inf 中加入一行 metrics=127.0.0.1:9469; "
+    "（如需其他电脑访问，把 127.0.0.1 换成本机的网络地址），然后重新打开监控软件，"
+    "即可在 http://<地址>:9469/metrics 为 Prometheus 提供看门狗连接、喂狗次数、重启请求及其原因等数据。"
+    "电脑意外重启后，RunLog.txt 中本次运行开头的一行会说明上次运行是如何结束的。\r\n"
     "\r\n";
 
 // Where users of this edition get help; appended to the Chinese usage text.

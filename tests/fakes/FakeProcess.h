@@ -7,6 +7,7 @@
 #include "FakeDialog.h"
 #include "FakeDisplayDevices.h"
 #include "FakeHidDevices.h"
+#include "FakeMetricsEndpoint.h"
 #include "FakePower.h"
 #include "FakeSerialDevice.h"
 #include "FakeShutdown.h"
@@ -35,10 +36,11 @@ struct FakeProcess {
     FakeHttpClient http;
     FakePower power;
     FakeStartupShortcut startupShortcut;
+    FakeMetricsEndpoint metrics;
     CMonitorDlg window{ports()};
 
     Ports ports() {
-        return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http, power, startupShortcut};
+        return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http, power, startupShortcut, metrics};
     }
 
     ~FakeProcess() { http.ReleaseAll(); }  // a request left waiting would hold the window's end

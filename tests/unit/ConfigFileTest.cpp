@@ -351,7 +351,7 @@ TEST(ConfigFile, FilesLongerThanHalfAKilobyteAreReadWhole) {
 TEST(ConfigFile, SaveWritesElevenLinesFromFieldsAndControlsAndDisablesSave) {
     FakeProcess p;
     Settings& s = p.state().settings;
-    s = Settings{190, 3, 4, kChinese};
+    s = Settings{190, 3, 4, kChinese, ""};
     p.dialog.SetItemText(ctl::kWebsiteEdit, "100%.example");
     p.dialog.SetItemText(ctl::kProgramEdit, "矿机 Miner");
     p.dialog.SetCheck(ctl::kVideoCardCheck, 1);

@@ -9,6 +9,7 @@
 #include "platform/win32/Win32DisplayDevices.h"
 #include "platform/win32/Win32HidDevices.h"
 #include "platform/win32/Win32HttpClient.h"
+#include "platform/win32/Win32MetricsServer.h"
 #include "platform/win32/Win32Power.h"
 #include "platform/win32/Win32SerialDevice.h"
 #include "platform/win32/Win32Shell.h"
@@ -41,9 +42,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     torvik::win32::Win32HttpClient http;
     torvik::win32::Win32Power power;
     torvik::win32::Win32StartupShortcut startupShortcut;
+    torvik::win32::Win32MetricsServer metrics;
     torvik::CMonitorApp app;
     app.InitInstance(torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell, windows,
-                                   http, power, startupShortcut},
+                                   http, power, startupShortcut, metrics},
                      dialog);
     return 0;
 }

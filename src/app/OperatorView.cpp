@@ -1,0 +1,89 @@
+// What an operator watching a room of PCs from afar needs: how the previous run
+// ended, and the figures served to a monitoring system. Nothing here can delay or
+// stop the feed: the metrics text is handed over once a second and served by
+// another thread.
+#include "app/MonitorDlg.h"
+#include "storage/LastRun.h"
+#include "supervision/Metrics.h"
+#include "supervision/StatusPanel.h"
+
+namespace torvik {
+
+void CMonitorDlg::ReadPreviousRun() {
+    bool fromStart = true;
+    previousRun_ = ReadLastRun(ReadFileTail(kRunLogFile, kLastRunTailBytes, fromStart), fromStart);
+}
+
+void CMonitorDlg::LogPreviousRun() {
+    const std::string message = LastRunMessage(previousRun_, state_.settings.language);
+    if (!message.empty()) AppendLog(message);
+}
+
+void CMonitorDlg::StartMetrics() {
+    const std::string& value = state_.settings.metricsAddress;
+    if (value.empty()) return;
+    std::string address;
+    int port = 0;
+    std::string whyNot = "it is not an address:port such as 127.0.0.1:9469";
+    if (ParseMetricsAddress(value, address, port) && ports_.metrics.Listen(address, port, whyNot)) {
+        metricsServed_ = true;
+        PublishMetrics();
+        AppendLog("Metrics served at http://" + value + "/metrics");
+        return;
+    }
+    AppendLog("Metrics not served on " + value + ": " + whyNot + "!");
+}
+
+void CMonitorDlg::PublishMetrics() {
+    if (!metricsServed_) return;
+    const OperatorCounters& c = state_.counters;
+    const LinkState& link = state_.link;
+    MetricsSnapshot s;
+    s.version = kProgramVersion;
+    s.boardLinked = link.connected;
+    if (link.overHid) {
+        s.transport = "hid";
+        s.port = "HID";
+    } else if (link.serialPortNumber > 0) {
+        s.transport = "serial";
+        s.port = "COM" + std::to_string(link.serialPortNumber);
+        s.firmwareVersion = link.serialVersionCode;
+    }
+    s.boardResetCount = link.reportedResets;
+    s.feedsSent = c.feedsSent;
+    if (c.lastFeedMs >= 0) s.secondsSinceLastFeed = (ports_.clock.MonotonicMs() - c.lastFeedMs) / 1000.0;
+    for (int i = 0; i < static_cast<int>(ResetCause::Count); ++i) s.resetCommands[i] = c.resetCommands[i];
+    s.restartScheduled = state_.settings.restartDays > 0;
+    s.restartSecondsRemaining = RemainingSeconds(state_.settings.restartDays, state_.tick.uptimeSeconds);
+    s.websiteFailures = state_.settings.netFailCount;
+    s.websiteLastResult = c.websiteLastResult;
+    s.websiteLastDurationSeconds = c.websiteLastSeconds;
+    s.adaptersAtStart = state_.baselineAdapterCount;
+    s.adaptersNow = c.adaptersNow;
+    s.runningSeconds = state_.tick.uptimeSeconds;
+    s.healthPasses = c.healthPasses;
+    ports_.metrics.Publish(RenderMetrics(s));
+}
+
+void CMonitorDlg::CountReset(ResetCause cause) { ++state_.counters.resetCommands[static_cast<int>(cause)]; }
+
+// Once per event: a board that stays away logs nothing more, and the first link of
+// the run is the search's own line.
+void CMonitorDlg::WatchLinkEvents() {
+    const LinkState& link = state_.link;
+    const bool chinese = (state_.settings.language & 1) != 0;
+    if (linkSeen_.linked && !link.connected) {
+        AppendLog((chinese ? "看门狗连接断开! (" : "WatchDog link lost! (") + linkSeen_.where + ")");
+        linkSeen_.lost = true;
+    }
+    if (link.connected) {
+        linkSeen_.where = link.overHid ? "HID" : "COM" + std::to_string(link.serialPortNumber);
+        if (!linkSeen_.linked && linkSeen_.lost) {
+            AppendLog((chinese ? "看门狗重新连接 (" : "WatchDog linked again (") + linkSeen_.where + ")");
+            linkSeen_.lost = false;
+        }
+    }
+    linkSeen_.linked = link.connected;
+}
+
+}  // namespace torvik

@@ -1,0 +1,152 @@
+#include "storage/LastRun.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace torvik {
+namespace {
+
+struct Entry {
+    std::string time;
+    std::string message;  // first line of the message only
+};
+
+// "[ 2018-03-26 09:05:07 ] : message": the stamp is 26 bytes.
+constexpr std::size_t kStampLength = 26;
+
+bool ParseEntry(const std::string& line, Entry& entry) {
+    static const char kShape[] = "[ 0000-00-00 00:00:00 ] : ";  // '0' stands for a digit
+    if (line.size() < kStampLength) return false;
+    for (std::size_t i = 0; i < kStampLength; ++i) {
+        const bool digit = line[i] >= '0' && line[i] <= '9';
+        if (kShape[i] == '0' ? !digit : line[i] != kShape[i]) return false;
+    }
+    entry.time = line.substr(2, 19);
+    entry.message = line.substr(kStampLength);
+    return true;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The reason of a "Reboot the system!" line, told by the line the rule logged before it.
+ResetReason ReasonBefore(const Entry* previous, std::string& detail) {
+    if (previous) {
+        const std::string& m = previous->message;
+        if (m.size() > 1 && m[0] == '"' && EndsWith(m, "\" is not running!")) {
+            detail = m;
+            return ResetReason::Program;
+        }
+        if (m == "VideoCards Nquantity error!") return ResetReason::AdaptersMonitored;
+        if (m == "Internet checked error!") return ResetReason::Website;
+    }
+    return ResetReason::Adapters;  // the adapter rule logs no line of its own
+}
+
+struct ReasonText {
+    const char* english;
+    const char* chinese;
+};
+// Indexed by ResetReason.
+const ReasonText kReasonTexts[] = {
+    {"the watched program was not running", "监控的程序没有运行"},
+    {"the number of display adapters changed", "显卡数量发生变化"},
+    {"the number of display adapters changed (video card monitoring)", "显卡数量发生变化(显卡监控)"},
+    {"the website could not be reached", "网址无法访问"},
+    {"Reset now was pressed", "按下了立刻重启"},
+    {"the scheduled restart came due", "定时重启时间到"},
+};
+
+}  // namespace
+
+LastRun ReadLastRun(const std::string& tail, bool fromStart) {
+    std::vector<std::string> lines = SplitLines(tail);
+    if (!fromStart && !lines.empty()) lines.erase(lines.begin());  // may start inside a line or a character
+
+    std::vector<Entry> run;  // the stamped lines of the last run in the tail
+    for (const std::string& line : lines) {
+        Entry entry;
+        if (!ParseEntry(line, entry)) continue;  // header, empty lines, continuation lines
+        if (entry.message == "Start...") run.clear();
+        run.push_back(entry);
+    }
+    LastRun result;
+    if (run.empty()) return result;
+    const Entry& last = run.back();
+    if (last.message == kClosedLine) {
+        result.ending = LastRunEnding::Closed;
+        result.time = last.time;
+        return result;
+    }
+    for (std::size_t i = run.size(); i-- > 0;) {
+        const std::string& m = run[i].message;
+        const bool board = m == "Reboot the system!";
+        if (!board && m != "Reset the system now!" && m != "System timing reboot!") continue;
+        result.ending = LastRunEnding::ResetRequested;
+        result.time = run[i].time;
+        if (board)
+            result.reason = ReasonBefore(i > 0 ? &run[i - 1] : nullptr, result.detail);
+        else
+            result.reason = m == "Reset the system now!" ? ResetReason::ResetNow : ResetReason::ScheduledRestart;
+        return result;
+    }
+    result.ending = LastRunEnding::Stopped;
+    result.time = last.time;
+    return result;
+}
+
+std::string LastRunMessage(const LastRun& run, LanguageIndex language) {
+    const bool chinese = (language & 1) != 0;
+    switch (run.ending) {
+    case LastRunEnding::None:
+        return "";
+    case LastRunEnding::Closed:
+        return chinese ? "上次运行：" + run.time + " 正常关闭。" : "Last run: closed normally at " + run.time + ".";
+    case LastRunEnding::ResetRequested: {
+        const ReasonText& reason = kReasonTexts[static_cast<int>(run.reason)];
+        const std::string detail = run.detail.empty() ? "" : " " + run.detail;
+        return chinese ? "上次运行：" + run.time + " 请求重启，原因：" + reason.chinese + "。" + detail
+                       : "Last run: restart requested at " + run.time + ": " + reason.english + "." + detail;
+    }
+    case LastRunEnding::Stopped:
+        return chinese ? "上次运行：" + run.time + " 之后未正常关闭(死机、断电或看门狗超时)。"
+                       : "Last run: stopped without closing after its last line at " + run.time +
+                             " (a hang, a power cut or the board's timeout).";
+    }
+    return "";
+}
+
+std::string ReadFileTail(const char* path, std::size_t maxBytes, bool& fromStart) {
+    fromStart = true;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return "";
+    std::string bytes;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        const long start = size > static_cast<long>(maxBytes) ? size - static_cast<long>(maxBytes) : 0;
+        fromStart = start == 0;
+        if (size > 0 && std::fseek(file, start, SEEK_SET) == 0) {
+            bytes.resize(static_cast<std::size_t>(size - start));
+            bytes.resize(std::fread(&bytes[0], 1, bytes.size(), file));
+        }
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+}  // namespace torvik

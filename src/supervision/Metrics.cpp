@@ -1,0 +1,116 @@
+#include "supervision/Metrics.h"
+
+#include <cstdio>
+
+namespace torvik {
+namespace {
+
+const char* const kCauseLabels[] = {"program", "adapters", "adapters_monitored", "website", "reset_now"};
+
+class Exposition {
+public:
+    void Family(const char* name, const char* type, const char* help) {
+        text_ += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " " + type + "\n";
+    }
+    void Sample(const char* name, const std::string& labels, double value) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%.17g", value);
+        text_ += std::string(name) + (labels.empty() ? "" : "{" + labels + "}") + " " + number + "\n";
+    }
+    void One(const char* name, const char* type, const char* help, double value) {
+        Family(name, type, help);
+        Sample(name, "", value);
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Label values are our own texts, but a port name may hold anything the system reports.
+std::string Label(const char* name, const std::string& value) {
+    std::string escaped;
+    for (char c : value) {
+        if (c == '\\' || c == '"') escaped += '\\';
+        if (c == '\n') {
+            escaped += "\\n";
+            continue;
+        }
+        escaped += c;
+    }
+    return std::string(name) + "=\"" + escaped + "\"";
+}
+
+}  // namespace
+
+std::string RenderMetrics(const MetricsSnapshot& s) {
+    Exposition e;
+    e.Family("torvik_build_info", "gauge", "Torvik's version.");
+    e.Sample("torvik_build_info", Label("version", s.version), 1);
+    e.One("torvik_board_linked", "gauge", "1 while a watchdog board is linked.", s.boardLinked ? 1 : 0);
+    if (!s.transport.empty()) {
+        e.Family("torvik_board_link_info", "gauge", "How the board was last reached.");
+        e.Sample("torvik_board_link_info", Label("transport", s.transport) + "," + Label("port", s.port), 1);
+    }
+    e.One("torvik_board_firmware_version", "gauge", "Firmware version code of the linked serial board.",
+          s.firmwareVersion);
+    if (s.boardResetCount >= 0)
+        e.One("torvik_board_reported_resets", "gauge", "Reset count the board reported when it was found.",
+              s.boardResetCount);
+    e.One("torvik_feeds_total", "counter", "Feeds sent to the board.", static_cast<double>(s.feedsSent));
+    if (s.secondsSinceLastFeed >= 0)
+        e.One("torvik_last_feed_age_seconds", "gauge", "Seconds since the last feed.", s.secondsSinceLastFeed);
+    e.Family("torvik_reset_commands_total", "counter", "Reset commands sent to the board, by reason.");
+    for (int i = 0; i < static_cast<int>(ResetCause::Count); ++i)
+        e.Sample("torvik_reset_commands_total", Label("reason", kCauseLabels[i]),
+                 static_cast<double>(s.resetCommands[i]));
+    e.One("torvik_scheduled_restart_enabled", "gauge", "1 when a scheduled restart is set.", s.restartScheduled);
+    if (s.restartScheduled)
+        e.One("torvik_scheduled_restart_remaining_seconds", "gauge", "Running time left before the scheduled restart.",
+              static_cast<double>(s.restartSecondsRemaining));
+    e.One("torvik_website_consecutive_failures", "gauge", "Website probes failed in a row.", s.websiteFailures);
+    if (s.websiteLastResult >= 0) {
+        e.One("torvik_website_last_probe_success", "gauge", "1 when the last website probe got an answer.",
+              s.websiteLastResult);
+        e.One("torvik_website_last_probe_duration_seconds", "gauge", "How long the last website probe took.",
+              s.websiteLastDurationSeconds);
+    }
+    e.One("torvik_display_adapters_at_start", "gauge", "Display adapters counted at start.", s.adaptersAtStart);
+    e.One("torvik_display_adapters", "gauge", "Display adapters counted by the last health check.", s.adaptersNow);
+    e.One("torvik_running_seconds", "gauge", "Torvik's own running time.", static_cast<double>(s.runningSeconds));
+    e.One("torvik_health_check_passes_total", "counter", "Health-check passes run.",
+          static_cast<double>(s.healthPasses));
+    return e.text();
+}
+
+bool ParseMetricsAddress(const std::string& value, std::string& address, int& port) {
+    const std::size_t colon = value.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) return false;
+    address = value.substr(0, colon);
+    int parts = 0;
+    int digits = 0;
+    int part = 0;
+    for (char c : address) {  // dotted IPv4 only: the server never resolves names
+        if (c == '.') {
+            if (digits == 0) return false;
+            ++parts;
+            digits = part = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++digits > 3) return false;
+        part = part * 10 + (c - '0');
+        if (part > 255) return false;
+    }
+    if (parts != 3 || digits == 0) return false;
+    long number = 0;
+    for (std::size_t i = colon + 1; i < value.size(); ++i) {
+        if (value[i] < '0' || value[i] > '9') return false;
+        number = number * 10 + (value[i] - '0');
+        if (number > 65535) return false;
+    }
+    if (number < 1) return false;
+    port = static_cast<int>(number);
+    return true;
+}
+
+}  // namespace torvik

@@ -1,0 +1,40 @@
+// The figures Torvik serves for a monitoring system, and their text in the
+// Prometheus exposition format. The user-interface thread fills a snapshot once a
+// second; the server thread only ever sends the last text it was given.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace torvik {
+
+// Why a reset command went to the board; the order is the label order in the text.
+enum class ResetCause { Program, Adapters, AdaptersMonitored, Website, ResetNow, Count };
+
+struct MetricsSnapshot {
+    std::string version;
+    bool boardLinked = false;
+    std::string transport;             // "serial" or "hid"; empty before the first link
+    std::string port;                  // "COM4", or "HID"
+    unsigned firmwareVersion = 0;      // the version code of a serial board; 0 for HID
+    int boardResetCount = -1;          // the board's own count read when it was found; -1 unknown
+    std::uint64_t feedsSent = 0;
+    double secondsSinceLastFeed = -1;  // -1: never fed
+    std::uint64_t resetCommands[static_cast<int>(ResetCause::Count)] = {};
+    bool restartScheduled = false;
+    long long restartSecondsRemaining = 0;
+    unsigned websiteFailures = 0;
+    int websiteLastResult = -1;        // -1 none yet, 0 unreachable, 1 reachable
+    double websiteLastDurationSeconds = 0;
+    unsigned adaptersAtStart = 0;
+    unsigned adaptersNow = 0;
+    long long runningSeconds = 0;
+    std::uint64_t healthPasses = 0;
+};
+
+std::string RenderMetrics(const MetricsSnapshot& s);
+
+// "address:port" of the metrics key; false when either part is unusable.
+bool ParseMetricsAddress(const std::string& value, std::string& address, int& port);
+
+}  // namespace torvik
