@@ -24,7 +24,7 @@ struct FakeProcess {
     ScratchFolder folder;
     FakeDialog dialog;
     FakeClock clock;
-    FakeSerialDevice serial;
+    FakeSerialDevice serial{clock};
     FakeHidDevices hid;
     FakeDisplayDevices display;
     FakeShutdown shutdown;
