@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "app/DialogMessages.h"
 #include "device/CommandProtocol.h"
+#include "device/DeviceSearch.h"
 #include "device/HidChannel.h"
 #include "device/SerialPort.h"
 #include "platform/Clock.h"
@@ -53,7 +54,9 @@ public:
 
     // The one way to log: a timestamped line on screen and in RunLog.txt.
     void AppendLog(const std::string& message) { runLog_.AppendLog(message); }
+    // Starts the device search, or joins the one under way; it goes on on its own timer.
     void SearchDevice();
+    bool SearchUnderWay() const { return search_.UnderWay(); }
     // One pass of the periodic health checks.
     void RunHealthChecks();
     // Applies the website answer that came in since the last look (each tick looks).
@@ -119,6 +122,7 @@ private:
     void NarrowWindow();
     void SetCaptionsAndTabs();
     void SupervisionTick();
+    DeviceSearchContext SearchContext();
     void OneSecondStep();
     void SendTimeDisplayNow();  // the local time on the board's display
 
@@ -131,6 +135,7 @@ private:
     RunLog runLog_;
     HidChannel hid_;
     BoardLink board_;
+    DeviceSearch search_;
     WebsiteProbe website_;
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
 };

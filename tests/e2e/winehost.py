@@ -82,6 +82,28 @@ class VirtualDisplay:
             self.proc = None
 
 
+WINE_PORTS_KEY = r"HKEY_LOCAL_MACHINE\Software\Wine\Ports"
+PORTS_RECORD = "torvik-com-ports.txt"
+
+
+def register_com_ports(ports):
+    """Makes Wine's port mapping hold exactly the given COM ports ({number: device path});
+    Wine reads it when its server starts. True when the mapping changed."""
+    wanted = "".join(f"COM{n}={path}\n" for n, path in sorted(ports.items()))
+    record = os.path.join(PREFIX, PORTS_RECORD)
+    if (open(record).read() if os.path.exists(record) else "") == wanted:
+        return False
+    lines = ["REGEDIT4", "", f"[-{WINE_PORTS_KEY}]", "", f"[{WINE_PORTS_KEY}]"]
+    lines += [f'"COM{n}"="{path}"' for n, path in sorted(ports.items())]
+    reg_file = os.path.join(PREFIX, "torvik-com-ports.reg")
+    with open(reg_file, "w") as f:
+        f.write("\r\n".join(lines) + "\r\n")
+    run_captured(["wine", "regedit", "/S", "Z:" + reg_file.replace("/", "\\")], wine_env(), timeout=120)
+    with open(record, "w") as f:
+        f.write(wanted)
+    return True
+
+
 class SimulatedBoard:
     """The board simulator on a pseudo-terminal, with its record of everything it received."""
 
@@ -165,19 +187,31 @@ class WineTestCase(unittest.TestCase):
             if proc.poll() is None:
                 proc.kill()
                 proc.wait(timeout=10)
+        register_com_ports({})  # the server started next maps no test port
         subprocess.run(["wineserver", "-k"], env=wine_env(), check=False)
         subprocess.run(["wineserver", "-w"], env=wine_env(), check=False, timeout=60)
         self.warm_up()
 
     # --- the prefix's COM ports ---------------------------------------------------------
     def map_com_ports(self, ports):
-        """Links exactly the given COM ports ({number: device path}); every other link goes."""
+        """Links exactly the given COM ports ({number: device path}); every other link goes.
+
+        The ports also go into Wine's own port mapping, which Wine reads when its server
+        starts: that is what enters them in the system's list of serial ports, as
+        plugging an adapter in does on Windows. A changed mapping restarts the server."""
+        if register_com_ports(ports):
+            subprocess.run(["wineserver", "-k"], env=wine_env(), check=False)
+            subprocess.run(["wineserver", "-w"], env=wine_env(), check=False, timeout=60)
+            self.warm_up()
         dosdevices = os.path.join(PREFIX, "dosdevices")
         for name in os.listdir(dosdevices):
-            if name.lower().startswith("com"):
+            if name.lower().startswith("com") and int(name[3:] or 0) not in ports:
                 os.unlink(os.path.join(dosdevices, name))
         for number, device in ports.items():
-            os.symlink(device, os.path.join(dosdevices, f"com{number}"))
+            link = os.path.join(dosdevices, f"com{number}")
+            if os.path.lexists(link):
+                os.unlink(link)
+            os.symlink(device, link)
 
     # --- programs ----------------------------------------------------------------------------
     def start_torvik(self):

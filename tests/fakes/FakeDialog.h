@@ -3,6 +3,7 @@
 // controls behave like the real ones where the program depends on it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,6 +64,11 @@ public:
     std::vector<int> systemMenuCommands() const { return systemMenuCommands_; }
     int aboutBoxRuns() const { return aboutBoxRuns_; }
     const std::map<int, unsigned>& timers() const { return timers_; }
+    // Time passes between the messages a test sends: once a message is handled,
+    // timers other than the tick fire one after another, each first moving the
+    // clock on by its period through `passTime`, until they are killed. Without
+    // it they fire only through Timer(id).
+    std::function<void(unsigned)> passTime;
     IconHandle bigIcon() const { return bigIcon_; }
     IconHandle smallIcon() const { return smallIcon_; }
     bool hasSystemMenu = true;
@@ -104,6 +110,7 @@ public:
     IconHandle LoadIconResource(int id) override { return static_cast<IconHandle>(0x1000 + id); }
     void SetIcon(IconHandle icon, bool big) override { (big ? bigIcon_ : smallIcon_) = icon; }
     void SetTimer(int timerId, unsigned periodMs) override { timers_[timerId] = periodMs; }
+    void KillTimer(int timerId) override { timers_.erase(timerId); }
     bool IsMinimised() override { return minimised; }
     void PaintIcon(IconHandle icon, const IconPlacement& place) override;
     void RunAboutBox() override { ++aboutBoxRuns_; }
@@ -111,6 +118,7 @@ public:
 
 private:
     DialogReply Deliver(const DialogEvent& event);
+    void RunShortTimers();
     void SliderClamp(FakeControl& c);
 
     DialogHandler* handler_ = nullptr;
@@ -122,6 +130,7 @@ private:
     std::vector<int> systemMenuCommands_;
     int aboutBoxRuns_ = 0;
     std::map<int, unsigned> timers_;
+    bool runningShortTimers_ = false;
     IconHandle bigIcon_ = 0, smallIcon_ = 0;
 };
 

@@ -43,6 +43,7 @@ DeviceHandle FakeSerialDevice::Open(const std::string& name) {
 bool FakeSerialDevice::ApplyLineSettings(DeviceHandle h, const SerialLineSettings& settings) {
     calls_.push_back("settings");
     FakeSerialLine* line = LineOf(h);
+    if (line) line->requested.push_back(settings);
     if (!line || line->refuseSettings || DriverRefuses(settings)) return false;
     line->settings = settings;
     return true;
@@ -102,7 +103,8 @@ bool FakeSerialDevice::Write(DeviceHandle h, const void* buffer, std::uint32_t c
 }
 
 bool FakeSerialDevice::Close(DeviceHandle h) {
-    calls_.push_back("close");
+    const auto open = open_.find(h);
+    calls_.push_back("close " + (open == open_.end() ? std::string("?") : open->second));
     FakeSerialLine* line = LineOf(h);
     if (!line || line->failClose) return false;
     open_.erase(h);

@@ -27,6 +27,7 @@ struct FakeSerialLine {
     std::deque<std::uint8_t> incoming;   // bytes waiting to be read
     std::vector<std::uint8_t> written;   // everything the program wrote
     SerialLineSettings settings;         // the last accepted settings
+    std::vector<SerialLineSettings> requested;  // every setting asked for, refused ones too
     std::uint32_t inQueue = 0, outQueue = 0;
     bool immediateReads = false;
     std::uint32_t writeTimeoutMs = 0;    // 0: writes wait without limit
@@ -55,7 +56,7 @@ public:
     bool Write(DeviceHandle h, const void* buffer, std::uint32_t count) override;
     bool Close(DeviceHandle h) override;
 
-    // Every call in order, e.g. "open COM3", "settings", "close 1".
+    // Every call in order, e.g. "open COM3", "settings", "close COM3".
     const std::vector<std::string>& calls() const { return calls_; }
     // Names of the ports whose handles are open now.
     std::vector<std::string> OpenPorts() const;

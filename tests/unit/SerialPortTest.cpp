@@ -95,7 +95,7 @@ TEST(SerialPort, PortNumbersOutsideOneTo255AreRefusedWithoutTouchingDevicesButCl
         EXPECT_TRUE(device.OpenPorts().empty());
         // The only call is the close of the previous port: no device was opened.
         EXPECT_EQ(std::vector<std::string>(device.calls().begin() + static_cast<long>(callsBefore), device.calls().end()),
-                  std::vector<std::string>{"close"});
+                  std::vector<std::string>{"close COM1"});
     }
 }
 
@@ -174,7 +174,7 @@ TEST(SerialPort, CloseThatKeepsFailingIsRetriedOnceAndTheHandleReplaced) {
     const size_t before = device.calls().size();
     ASSERT_TRUE(port.Open(2, 9600, 8, 1, 0, 1024, 1024));
     const std::vector<std::string> calls(device.calls().begin() + static_cast<long>(before), device.calls().end());
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), 2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "close COM1"), 2);
     EXPECT_EQ(calls[2], "open COM2");
 }
 
