@@ -37,6 +37,11 @@ link="$run/board-com4"
 pids+=($!)
 for _ in $(seq 50); do [[ -L "$link" ]] && break; sleep 0.1; done
 ln -sfn "$link" "$WINEPREFIX/dosdevices/com4"
+# The search reads the system's list of serial ports; Wine lists a port from its own
+# port mapping, which its server reads when it starts.
+wine reg add 'HKLM\Software\Wine\Ports' /v COM4 /d "$link" /f >/dev/null 2>&1
+wineserver -k 2>/dev/null || true
+wineserver -w
 
 cd "$run/work"
 tail -n +1 -F RunLog.txt 2>/dev/null | sed -u 's/^/log: /' &

@@ -47,8 +47,8 @@ class BoardLinkTest(winehost.WineTestCase):
 
     def test_no_board_shows_the_error(self):
         self.start_torvik()
-        self.driver("click", "1012")
-        self.assertEqual(self.driver("text", "1009"), "WatchDog error!")
+        self.driver("click", "1012")  # joins or starts a search; the window does not wait for it
+        self.wait_for(lambda: self.driver("text", "1009") == "WatchDog error!", 20, "the error text")
         self.wait_in_log("WatchDog error!")
         self.assertNotIn(b"linked", self.run_log())
 

@@ -91,8 +91,10 @@ def register_com_ports(ports):
     Wine reads it when its server starts. True when the mapping changed."""
     wanted = "".join(f"COM{n}={path}\n" for n, path in sorted(ports.items()))
     record = os.path.join(PREFIX, PORTS_RECORD)
-    if (open(record).read() if os.path.exists(record) else "") == wanted:
-        return False
+    if os.path.exists(record):
+        with open(record) as f:
+            if f.read() == wanted:
+                return False
     lines = ["REGEDIT4", "", f"[-{WINE_PORTS_KEY}]", "", f"[{WINE_PORTS_KEY}]"]
     lines += [f'"COM{n}"="{path}"' for n, path in sorted(ports.items())]
     reg_file = os.path.join(PREFIX, "torvik-com-ports.reg")
@@ -102,6 +104,26 @@ def register_com_ports(ports):
     with open(record, "w") as f:
         f.write(wanted)
     return True
+
+
+def map_com_ports(ports):
+    """Links exactly the given COM ports ({number: device path}) and has Wine list them
+    as the system's serial ports. True when Wine's server was ended for it (the next
+    Wine program starts it again)."""
+    restarted = register_com_ports(ports)
+    if restarted:
+        subprocess.run(["wineserver", "-k"], env=wine_env(), check=False)
+        subprocess.run(["wineserver", "-w"], env=wine_env(), check=False, timeout=60)
+    dosdevices = os.path.join(PREFIX, "dosdevices")
+    for name in os.listdir(dosdevices):
+        if name.lower().startswith("com") and (not name[3:].isdigit() or int(name[3:]) not in ports):
+            os.unlink(os.path.join(dosdevices, name))
+    for number, device in ports.items():
+        link = os.path.join(dosdevices, f"com{number}")
+        if os.path.lexists(link):
+            os.unlink(link)
+        os.symlink(device, link)
+    return restarted
 
 
 class SimulatedBoard:
@@ -199,19 +221,8 @@ class WineTestCase(unittest.TestCase):
         The ports also go into Wine's own port mapping, which Wine reads when its server
         starts: that is what enters them in the system's list of serial ports, as
         plugging an adapter in does on Windows. A changed mapping restarts the server."""
-        if register_com_ports(ports):
-            subprocess.run(["wineserver", "-k"], env=wine_env(), check=False)
-            subprocess.run(["wineserver", "-w"], env=wine_env(), check=False, timeout=60)
+        if map_com_ports(ports):
             self.warm_up()
-        dosdevices = os.path.join(PREFIX, "dosdevices")
-        for name in os.listdir(dosdevices):
-            if name.lower().startswith("com") and int(name[3:] or 0) not in ports:
-                os.unlink(os.path.join(dosdevices, name))
-        for number, device in ports.items():
-            link = os.path.join(dosdevices, f"com{number}")
-            if os.path.lexists(link):
-                os.unlink(link)
-            os.symlink(device, link)
 
     # --- programs ----------------------------------------------------------------------------
     def start_torvik(self):
