@@ -116,6 +116,11 @@ for _ in $(seq 50); do
 done
 [[ -L "$link" ]] || { echo "run.sh: the board simulator made no port" >&2; exit 1; }
 ln -sfn "$link" "$WINEPREFIX/dosdevices/com4"
+# The search reads the system's list of serial ports; Wine lists a port from its own
+# port mapping, which its server reads when it starts.
+wine reg add 'HKLM\Software\Wine\Ports' /v COM4 /d "$link" /f >/dev/null 2>&1
+wineserver -k 2>/dev/null || true
+wineserver -w
 
 # --- Torvik --------------------------------------------------------------------------------
 runlog="$run/work/RunLog.txt"

@@ -198,15 +198,21 @@ DialogReply CMonitorDlg::OnCloseRequest(const DialogEvent& event) {
     return kHandled;
 }
 
-DialogReply CMonitorDlg::OnTimer(const DialogEvent&) {
+DialogReply CMonitorDlg::OnTimer(const DialogEvent& event) {
+    if (event.param == static_cast<std::uint32_t>(kSearchTimerId)) {
+        search_.OnTimer(SearchContext());
+        return kHandled;
+    }
     SupervisionTick();
     return kDefault;
 }
 
-void CMonitorDlg::SearchDevice() {
-    torvik::SearchDevice(DeviceSearchContext{state_.link, hid_, board_, serialPort_.get(), dlg_, ports_.clock,
-                                             runLog_, state_.settings.language});
+DeviceSearchContext CMonitorDlg::SearchContext() {
+    return DeviceSearchContext{state_.link, hid_,          serialPort_.get(), ports_.serialDevice,
+                               dlg_,        ports_.clock, runLog_,           state_.settings.language};
 }
+
+void CMonitorDlg::SearchDevice() { search_.Start(SearchContext()); }
 
 DialogReply CMonitorDlg::OnFind(const DialogEvent&) {
     SearchDevice();

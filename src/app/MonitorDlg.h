@@ -9,6 +9,7 @@
 #include "app/DialogMessages.h"
 #include "app/StartWithWindows.h"
 #include "device/CommandProtocol.h"
+#include "device/DeviceSearch.h"
 #include "device/HidChannel.h"
 #include "device/SerialPort.h"
 #include "platform/Clock.h"
@@ -66,7 +67,9 @@ public:
 
     // The one way to log: a timestamped line on screen and in RunLog.txt.
     void AppendLog(const std::string& message) { runLog_.AppendLog(message); }
+    // Starts the device search, or joins the one under way; it goes on on its own timer.
     void SearchDevice();
+    bool SearchUnderWay() const { return search_.UnderWay(); }
     // One pass of the periodic health checks.
     void RunHealthChecks();
     // Applies the website answer that came in since the last look (each tick looks).
@@ -140,6 +143,7 @@ private:
     void NarrowWindow();
     void SetCaptionsAndTabs();
     void SupervisionTick();
+    DeviceSearchContext SearchContext();
     void OneSecondStep();
     void SendTimeDisplayNow();  // the local time on the board's display
 
@@ -160,6 +164,7 @@ private:
     RunLog runLog_;
     HidChannel hid_;
     BoardLink board_;
+    DeviceSearch search_;
     WebsiteProbe website_;
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
     bool sessionEnding_ = false;       // the board is held at its longest timeout

@@ -1,15 +1,21 @@
 #include "device/DeviceSearch.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "ui/ControlIds.h"
 
 namespace torvik {
 namespace {
 
-constexpr int kHighestComPort = 15;
+constexpr int kHighestComPort = 255;
 constexpr unsigned kReplyWaitMs = 100;
 constexpr int kReplyBufferSize = 9;
+
+// The search's line settings: 9600 baud, 8 data bits, stop-bits code 1 (the port
+// falls back to one stop bit where the driver refuses it), no parity, 1 KB queues.
+bool OpenForProbe(CSerialPort& port, int number) { return port.Open(number, 9600, 8, 1, 0, 1024, 1024); }
 
 void EnableDisplayGroup(DialogPort& dialog, bool enable) {
     for (int id : kDisplayGroup) dialog.EnableItem(id, enable);
@@ -18,45 +24,6 @@ void EnableDisplayGroup(DialogPort& dialog, bool enable) {
 bool WaitingReply(CSerialPort& port, int& count) {
     count = port.BytesAvailable();
     return count >= 1 && count <= kReplyBufferSize;
-}
-
-// Probes the COM ports; true when one answered as the board. The board's port stays open.
-bool ProbeComPorts(const DeviceSearchContext& c, unsigned& versionCode) {
-    CSerialPort& port = *c.serialPort;
-    for (int index = 0; index <= kHighestComPort; ++index) {
-        if (port.IsOpen()) port.Close();
-        if (!port.Open(index, 9600, 8, 1, 0, 1024, 1024)) continue;
-        c.board.SendCommand(command::kProbe);
-        c.clock.Pause(kReplyWaitMs);
-        unsigned char reply[kReplyBufferSize] = {};
-        int count = 0;
-        if (!WaitingReply(port, count)) continue;
-        port.Read(reply, static_cast<std::uint32_t>(count));
-        if (reply[0] != command::kProbeReply) continue;
-
-        versionCode = VersionFromProbeReply(reply, count);
-        c.link.serialVersionCode = static_cast<std::uint16_t>(versionCode);
-        c.link.connected = true;
-        c.link.serialPortNumber = index;
-        c.link.versionClass = static_cast<std::int32_t>(versionCode / 100);
-        c.clock.Pause(kReplyWaitMs);
-        const std::uint8_t query[2] = {command::kCountQuery, reply[1]};
-        c.board.SendFrame(query, sizeof query);
-        c.clock.Pause(kReplyWaitMs);
-        // The count is the second byte of the answer; an answer of one byte carries none.
-        if (WaitingReply(port, count) && count >= 2) {
-            port.Read(reply, static_cast<std::uint32_t>(count));
-            const unsigned resets = reply[1];
-            c.link.reportedResets = static_cast<int>(resets);
-            if (resets >= 1 && resets <= 5) {
-                char line[128];
-                std::snprintf(line, sizeof line, "%s %d", TextOf(Text::ResetTimesLastTime, c.language), resets);
-                c.log.AppendLog(line);
-            }
-        }
-        return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -72,26 +39,126 @@ unsigned VersionFromProbeReply(const unsigned char* reply, int length) {
     return high * 256 + low;
 }
 
-void SearchDevice(const DeviceSearchContext& c) {
+std::vector<int> PortsToProbe(SerialDevice& device) {
+    std::vector<int> ports = device.ListPorts();
+    ports.erase(std::remove_if(ports.begin(), ports.end(), [](int n) { return n < 1 || n > kHighestComPort; }),
+                ports.end());
+    std::sort(ports.begin(), ports.end());
+    ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
+    return ports;
+}
+
+void DeviceSearch::Start(const DeviceSearchContext& c) {
+    if (UnderWay()) return;
     c.hid.FindHidDevice();
     EnableDisplayGroup(c.dialog, false);
     c.link.versionClass = 0;
-    unsigned versionCode = 0;
+    versionCode_ = 0;
+    boardAnswered_ = queryWritten_ = false;
     if (!c.link.overHid) {
         if (!c.link.connected) {
-            if (c.serialPort) ProbeComPorts(c, versionCode);
+            if (c.serialPort) {
+                if (c.serialPort->IsOpen()) c.serialPort->Close();  // the port of a lost link
+                ports_ = PortsToProbe(c.serialDevice);
+                nextPort_ = 0;
+                ProbeNextPort(c);
+                if (UnderWay()) return;  // the timer takes it from here
+            }
         } else {
             // A search while the serial board is still linked (the find button) leaves
             // the ports alone and keeps showing that board's version and display controls.
-            versionCode = c.link.serialVersionCode;
-            c.link.versionClass = static_cast<std::int32_t>(versionCode / 100);
+            versionCode_ = c.link.serialVersionCode;
+            c.link.versionClass = static_cast<std::int32_t>(versionCode_ / 100);
         }
     }
+    Finish(c);
+}
 
+// Opens the next listed port and writes the probe to it; Idle when none is left.
+// A port that does not open, or does not take the probe (failed or timed out), is
+// passed over at once; a port that took it stays open until the next one is tried.
+void DeviceSearch::ProbeNextPort(const DeviceSearchContext& c) {
+    CSerialPort& port = *c.serialPort;
+    while (nextPort_ < ports_.size()) {
+        const int number = ports_[nextPort_++];
+        if (port.IsOpen()) port.Close();
+        if (!OpenForProbe(port, number)) continue;
+        if (!port.Write(&command::kProbe, 1)) continue;
+        WaitThenContinue(c, Phase::AwaitProbeReply);
+        return;
+    }
+    phase_ = Phase::Idle;
+}
+
+void DeviceSearch::WaitThenContinue(const DeviceSearchContext& c, Phase next) {
+    phase_ = next;
+    waitStartedMs_ = c.clock.MonotonicMs();
+    c.dialog.SetTimer(kSearchTimerId, kReplyWaitMs);  // (re)starts the 100 ms from now
+}
+
+void DeviceSearch::OnTimer(const DeviceSearchContext& c) {
+    if (!UnderWay() || !c.serialPort) {  // a stale expiry, or the port was released
+        phase_ = Phase::Idle;
+        c.dialog.KillTimer(kSearchTimerId);
+        return;
+    }
+    if (c.clock.MonotonicMs() - waitStartedMs_ < kReplyWaitMs) return;  // never read early
+    CSerialPort& port = *c.serialPort;
+    int count = 0;
+    switch (phase_) {
+    case Phase::AwaitProbeReply:
+        std::memset(reply_, 0, sizeof reply_);
+        if (WaitingReply(port, count)) port.Read(reply_, static_cast<std::uint32_t>(count));
+        if (count < 1 || count > kReplyBufferSize || reply_[0] != command::kProbeReply) {
+            ProbeNextPort(c);
+            if (!UnderWay()) Finish(c);
+            return;
+        }
+        boardAnswered_ = true;
+        boardPort_ = ports_[nextPort_ - 1];
+        versionCode_ = VersionFromProbeReply(reply_, count);
+        WaitThenContinue(c, Phase::SendCountQuery);
+        return;
+    case Phase::SendCountQuery: {
+        const std::uint8_t query[2] = {command::kCountQuery, reply_[1]};  // the version's high byte
+        queryWritten_ = port.Write(query, sizeof query);
+        WaitThenContinue(c, Phase::AwaitCountReply);
+        return;
+    }
+    case Phase::AwaitCountReply:
+        // The count is the second byte of the answer; an answer of one byte carries none.
+        if (WaitingReply(port, count) && count >= 2) {
+            port.Read(reply_, static_cast<std::uint32_t>(count));
+            const unsigned resets = reply_[1];
+            c.link.reportedResets = static_cast<int>(resets);
+            if (resets >= 1 && resets <= 5) {
+                char line[128];
+                std::snprintf(line, sizeof line, "%s %d", TextOf(Text::ResetTimesLastTime, c.language), resets);
+                c.log.AppendLog(line);
+            }
+        }
+        Finish(c);
+        return;
+    case Phase::Idle:
+        return;
+    }
+}
+
+// The outcome: the link state, the status line, the display group and, on the
+// first search of the run, the log. The board's port stays open as the serial link.
+void DeviceSearch::Finish(const DeviceSearchContext& c) {
+    phase_ = Phase::Idle;
+    c.dialog.KillTimer(kSearchTimerId);
+    if (boardAnswered_) {
+        c.link.serialVersionCode = static_cast<std::uint16_t>(versionCode_);
+        c.link.serialPortNumber = boardPort_;
+        c.link.versionClass = static_cast<std::int32_t>(versionCode_ / 100);
+        c.link.connected = queryWritten_;  // a query the port did not take loses the board again
+    }
     std::string status;
     if (c.link.connected) {
         char text[128];
-        std::snprintf(text, sizeof text, "%s Ver:3.%04X", TextOf(Text::Linked, c.language), versionCode);
+        std::snprintf(text, sizeof text, "%s Ver:3.%04X", TextOf(Text::Linked, c.language), versionCode_);
         status = text;
     } else {
         status = TextOf(Text::LinkError, c.language);

@@ -1,7 +1,14 @@
-// Finds the board: HID first, then (unless HID was ever found) the COM ports 1 to
-// 15 with the probe; records the outcome in the link state, the status line and,
-// for the first search of the run, the log.
+// Finds the board: HID first, then (unless HID was ever found) the serial ports the
+// system lists, in ascending order, with the probe; records the outcome in the link
+// state, the status line and, for the first search of the run, the log.
+//
+// The search never blocks the window: HID is looked at when the search starts, and
+// each serial port is probed in steps on the search's own timer: write the probe,
+// come back 100 ms later for the reply, then the next port; for the board, 100 ms
+// more before the reset-count query and 100 ms more before its answer.
 #pragma once
+
+#include <vector>
 
 #include "app/TextTable.h"
 #include "device/CommandProtocol.h"
@@ -11,11 +18,13 @@
 
 namespace torvik {
 
+constexpr int kSearchTimerId = 101;  // the window's second timer, alive only while a search waits
+
 struct DeviceSearchContext {
     LinkState& link;
     HidChannel& hid;
-    BoardLink& board;
-    CSerialPort* serialPort;
+    CSerialPort* serialPort;  // null once the window has released it
+    SerialDevice& serialDevice;
     DialogPort& dialog;
     Clock& clock;
     RunLog& log;
@@ -25,7 +34,35 @@ struct DeviceSearchContext {
 // The controls only boards with a display can use, in the order they are switched.
 extern const int kDisplayGroup[11];
 
-void SearchDevice(const DeviceSearchContext& c);
+class DeviceSearch {
+public:
+    // Starts a search; a search already under way is joined, not started again.
+    // Without serial ports to probe the search ends before this returns.
+    void Start(const DeviceSearchContext& c);
+    // The search timer fired: the next step, once its 100 ms wait is over.
+    void OnTimer(const DeviceSearchContext& c);
+    bool UnderWay() const { return phase_ != Phase::Idle; }
+
+private:
+    enum class Phase { Idle, AwaitProbeReply, SendCountQuery, AwaitCountReply };
+
+    void ProbeNextPort(const DeviceSearchContext& c);
+    void WaitThenContinue(const DeviceSearchContext& c, Phase next);
+    void Finish(const DeviceSearchContext& c);
+
+    Phase phase_ = Phase::Idle;
+    std::vector<int> ports_;
+    std::size_t nextPort_ = 0;
+    long long waitStartedMs_ = 0;
+    unsigned versionCode_ = 0;
+    bool boardAnswered_ = false;
+    int boardPort_ = 0;  // the COM number that answered the probe
+    bool queryWritten_ = false;
+    unsigned char reply_[9] = {};
+};
+
+// The serial ports the system lists, once each, ascending, COM1 to COM255.
+std::vector<int> PortsToProbe(SerialDevice& device);
 
 // The board's version code from a probe reply of `length` bytes starting with 0x81.
 // Version bytes that did not arrive count as 0, so a short reply links the board

@@ -9,6 +9,8 @@ constexpr std::uint32_t kLowestBaudRate = 50;
 constexpr int kFallbackDataBits = 8;
 constexpr int kFallbackStopBitsCode = 1;
 constexpr int kFallbackParityCode = 1;
+constexpr std::uint8_t kOneStopBit = 0;
+
 
 }  // namespace
 
@@ -30,14 +32,23 @@ bool CSerialPort::Open(int portNumber, std::uint32_t baudRate, int dataBits, int
     portHandle_ = device_.Open("COM" + std::to_string(portNumber));
     if (!IsOpen()) return false;
 
-    if (!device_.ApplyLineSettings(portHandle_, settings)) {
+    if (!ApplyWithNearestStopBits(settings)) {
         device_.Close(portHandle_);
         portHandle_ = kInvalidDeviceHandle;
         return false;
     }
-    device_.SetImmediateReads(portHandle_);
+    device_.SetTimeouts(portHandle_, kWriteTimeoutMs);
     device_.SetQueueSizes(portHandle_, inQueueSize, outQueueSize);
     return true;
+}
+
+// Windows' serial drivers refuse some stop-bit counts (one and a half with 6 to 8
+// data bits, two with 5); one stop bit is the nearest setting every driver takes.
+bool CSerialPort::ApplyWithNearestStopBits(SerialLineSettings settings) {
+    if (device_.ApplyLineSettings(portHandle_, settings)) return true;
+    if (settings.stopBits == kOneStopBit) return false;
+    settings.stopBits = kOneStopBit;
+    return device_.ApplyLineSettings(portHandle_, settings);
 }
 
 int CSerialPort::BytesAvailable() {

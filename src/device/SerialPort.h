@@ -1,5 +1,6 @@
 // The serial transport to the board: one COM port, opened with explicit line
-// settings; reads never wait, writes wait until the driver has taken the bytes.
+// settings; reads never wait, a write that the driver does not take within half a
+// second fails, so a stuck port can never hold the caller for good.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@ namespace torvik {
 
 class CSerialPort {
 public:
+    static constexpr std::uint32_t kWriteTimeoutMs = 500;
+
     explicit CSerialPort(SerialDevice& device) : device_(device) {}
     virtual ~CSerialPort() = default;  // does not close: ReleaseSerialPort does
     CSerialPort(const CSerialPort&) = delete;
@@ -27,6 +30,8 @@ public:
     DeviceHandle portHandle() const { return portHandle_; }
 
 private:
+    bool ApplyWithNearestStopBits(SerialLineSettings settings);
+
     SerialDevice& device_;
     DeviceHandle portHandle_ = kInvalidDeviceHandle;
 };

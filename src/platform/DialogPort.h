@@ -72,6 +72,7 @@ public:
     virtual IconHandle LoadIconResource(int id) = 0;
     virtual void SetIcon(IconHandle icon, bool big) = 0;
     virtual void SetTimer(int timerId, unsigned periodMs) = 0;
+    virtual void KillTimer(int timerId) = 0;
 
     virtual bool IsMinimised() = 0;
     // Paints the minimised window: erases the icon background and draws the icon

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace torvik {
 
@@ -23,14 +24,19 @@ class SerialDevice {
 public:
     virtual ~SerialDevice() = default;
 
+    // The numbers of the serial ports the system knows (COM3 gives 3), in any order.
+    virtual std::vector<int> ListPorts() = 0;
     // Opens the named device exclusively for reading and writing; the invalid
     // handle on failure.
     virtual DeviceHandle Open(const std::string& name) = 0;
-    // Reads the current line settings, replaces the four above and writes them
-    // back; false when the driver refuses them. Other settings stay as they are.
+    // Reads the current line settings, replaces the four above, makes the line a
+    // plain one (binary, no flow control, DTR and RTS on, no NUL stripping, no
+    // abort on error: whatever a previous user left) and writes them back; false
+    // when the driver refuses them.
     virtual bool ApplyLineSettings(DeviceHandle h, const SerialLineSettings& settings) = 0;
-    // Makes reads return at once with what has arrived, and writes wait without limit.
-    virtual void SetImmediateReads(DeviceHandle h) = 0;
+    // Makes reads return at once with what has arrived, and a write give up (fail)
+    // after `writeTotalMs`.
+    virtual void SetTimeouts(DeviceHandle h, std::uint32_t writeTotalMs) = 0;
     virtual void SetQueueSizes(DeviceHandle h, std::uint32_t inQueue, std::uint32_t outQueue) = 0;
     // Clears a pending line error; reports the bytes waiting in the input queue.
     virtual bool ClearError(DeviceHandle h, std::uint32_t& bytesWaiting) = 0;

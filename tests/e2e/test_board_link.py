@@ -39,10 +39,16 @@ class BoardLinkTest(winehost.WineTestCase):
         for control in DISPLAY_GROUP:
             self.assertFalse(controls[control][0]["enabled"], control)
 
+    def test_board_on_com20_is_found_and_fed(self):
+        board = self.attach_board(20, "--version", "900")
+        self.start_torvik()  # no click: the tick's own search finds it
+        self.wait_in_log("WatchDog linked! Ver:3.0384")
+        self.wait_for(lambda: len(board.kinds("feed")) >= 2, 20, "two feeds on COM20")
+
     def test_no_board_shows_the_error(self):
         self.start_torvik()
-        self.driver("click", "1012")
-        self.assertEqual(self.driver("text", "1009"), "WatchDog error!")
+        self.driver("click", "1012")  # joins or starts a search; the window does not wait for it
+        self.wait_for(lambda: self.driver("text", "1009") == "WatchDog error!", 20, "the error text")
         self.wait_in_log("WatchDog error!")
         self.assertNotIn(b"linked", self.run_log())
 

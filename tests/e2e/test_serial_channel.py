@@ -2,6 +2,7 @@
 import os
 import select
 import sys
+import termios
 import time
 import tty
 import unittest
@@ -15,6 +16,10 @@ class SerialChannelTest(winehost.WineTestCase):
         master, slave = os.openpty()
         tty.setraw(master)
         tty.setraw(slave)
+        # A previous user left XON/XOFF flow control on: the port must take it off.
+        attrs = termios.tcgetattr(slave)
+        attrs[0] |= termios.IXON | termios.IXOFF
+        termios.tcsetattr(slave, termios.TCSANOW, attrs)
         try:
             self.map_com_ports({3: os.ttyname(slave)})
             exe = os.path.join(winehost.WIN64_BIN, "serialcheck.exe")
@@ -28,7 +33,8 @@ class SerialChannelTest(winehost.WineTestCase):
             self.assertEqual(received, b"\x5a", "the other end receives exactly the byte written")
             os.write(master, b"\x81\x03\x84")
             lines = self.program_output(proc).splitlines()
-            self.assertIn("open ok", lines)
+            self.assertIn("open ok", lines, "opened with the search's settings, stop-bits code 1 included")
+            self.assertIn("flow cts 0 dsr 0 xon-out 0 xon-in 0", lines)
             empty = next(line for line in lines if line.startswith("read-empty"))
             self.assertTrue(empty.startswith("read-empty 0 bytes"), empty)
             self.assertLess(int(empty.split()[4]), 1000, "a read with nothing waiting returns at once")

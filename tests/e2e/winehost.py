@@ -97,6 +97,55 @@ class VirtualDisplay:
             self.proc = None
 
 
+WINE_PORTS_KEY = r"HKEY_LOCAL_MACHINE\Software\Wine\Ports"
+TEST_PORTS = range(1, 21)  # COM1..COM20: always in the prefix's list of serial ports
+PORT_LINKS = os.path.join(PREFIX, "torvik-ports")
+
+
+def register_com_ports():
+    """Once per prefix: Wine's port mapping (read when its server starts, and what puts
+    a port in the system's list of serial ports) names COM1..COM20, each a link of
+    ours in PORT_LINKS that map_com_ports points at a device or leaves missing (a
+    port that does not open). True when it was written now."""
+    record = os.path.join(PORT_LINKS, "registered")
+    if os.path.exists(record):
+        return False
+    os.makedirs(PORT_LINKS, exist_ok=True)
+    lines = ["REGEDIT4", "", f"[-{WINE_PORTS_KEY}]", "", f"[{WINE_PORTS_KEY}]"]
+    lines += [f'"COM{n}"="{os.path.join(PORT_LINKS, f"com{n}")}"' for n in TEST_PORTS]
+    reg_file = os.path.join(PORT_LINKS, "ports.reg")
+    with open(reg_file, "w") as f:
+        f.write("\r\n".join(lines) + "\r\n")
+    run_captured(["wine", "regedit", "/S", "Z:" + reg_file.replace("/", "\\")], wine_env(), timeout=120)
+    open(record, "w").close()
+    return True
+
+
+def map_com_ports(ports):
+    """Links exactly the given COM ports ({number: device path}, numbers 1 to 20); the
+    other test ports lead nowhere. True when Wine's server had to be ended first
+    (once per prefix; the next Wine program starts it again)."""
+    unknown = set(ports) - set(TEST_PORTS)
+    if unknown:
+        raise ValueError(f"only COM1..COM20 can be mapped, not {sorted(unknown)}")
+    restarted = register_com_ports()
+    if restarted:
+        subprocess.run(["wineserver", "-k"], env=wine_env(), check=False)
+        subprocess.run(["wineserver", "-w"], env=wine_env(), check=False, timeout=60)
+    dosdevices = os.path.join(PREFIX, "dosdevices")
+    for name in os.listdir(dosdevices):  # the host's own serial ports among them
+        if name.lower().startswith("com") and not (name[3:].isdigit() and int(name[3:]) in TEST_PORTS):
+            os.unlink(os.path.join(dosdevices, name))
+    for number in TEST_PORTS:
+        for link, target in ((os.path.join(PORT_LINKS, f"com{number}"), ports.get(number)),
+                             (os.path.join(dosdevices, f"com{number}"), os.path.join(PORT_LINKS, f"com{number}"))):
+            if os.path.lexists(link):
+                os.unlink(link)
+            if target:
+                os.symlink(target, link)
+    return restarted
+
+
 class SimulatedBoard:
     """The board simulator on a pseudo-terminal, with its record of everything it received."""
 
@@ -188,13 +237,11 @@ class WineTestCase(unittest.TestCase):
 
     # --- the prefix's COM ports ---------------------------------------------------------
     def map_com_ports(self, ports):
-        """Links exactly the given COM ports ({number: device path}); every other link goes."""
-        dosdevices = os.path.join(PREFIX, "dosdevices")
-        for name in os.listdir(dosdevices):
-            if name.lower().startswith("com"):
-                os.unlink(os.path.join(dosdevices, name))
-        for number, device in ports.items():
-            os.symlink(device, os.path.join(dosdevices, f"com{number}"))
+        """Links exactly the given COM ports ({number: device path}, 1 to 20); the other
+        test ports lead nowhere. COM1..COM20 are in the system's list of serial ports
+        (Wine's port mapping, entered once per prefix), as plugged-in adapters are."""
+        if map_com_ports(ports):
+            self.warm_up()
 
     # --- programs ----------------------------------------------------------------------------
     def start_torvik(self, exe_folder=None, cwd=None):

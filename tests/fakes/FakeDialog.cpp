@@ -67,7 +67,23 @@ bool FakeDialog::systemMenuChecked(int command) const {
 
 DialogReply FakeDialog::Deliver(const DialogEvent& event) {
     if (!handler_ || ended_) return {};
-    return handler_->Dispatch(event);
+    const DialogReply reply = handler_->Dispatch(event);
+    RunShortTimers();
+    return reply;
+}
+
+void FakeDialog::RunShortTimers() {
+    if (!passTime || runningShortTimers_) return;
+    runningShortTimers_ = true;
+    for (int fired = 0; fired < 100000 && handler_ && !ended_; ++fired) {
+        const auto due = std::find_if(timers_.begin(), timers_.end(),
+                                      [](const auto& timer) { return timer.first != kTickTimerId; });
+        if (due == timers_.end()) break;
+        const int id = due->first;
+        passTime(due->second);
+        handler_->Dispatch({MessageKind::Timer, 0, 0, static_cast<std::uint32_t>(id)});
+    }
+    runningShortTimers_ = false;
 }
 
 bool FakeDialog::Click(int id) {

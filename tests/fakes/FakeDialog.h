@@ -68,6 +68,11 @@ public:
     std::vector<int> systemMenuCommands() const { return systemMenuCommands_; }
     int aboutBoxRuns() const { return aboutBoxRuns_; }
     const std::map<int, unsigned>& timers() const { return timers_; }
+    // Time passes between the messages a test sends: once a message is handled,
+    // timers other than the tick fire one after another, each first moving the
+    // clock on by its period through `passTime`, until they are killed. Without
+    // it they fire only through Timer(id).
+    std::function<void(unsigned)> passTime;
     IconHandle bigIcon() const { return bigIcon_; }
     IconHandle smallIcon() const { return smallIcon_; }
     // The check mark of a system-menu entry.
@@ -124,6 +129,7 @@ public:
     IconHandle LoadIconResource(int id) override { return static_cast<IconHandle>(0x1000 + id); }
     void SetIcon(IconHandle icon, bool big) override { (big ? bigIcon_ : smallIcon_) = icon; }
     void SetTimer(int timerId, unsigned periodMs) override { timers_[timerId] = periodMs; }
+    void KillTimer(int timerId) override { timers_.erase(timerId); }
     bool IsMinimised() override { return minimised; }
     void PaintIcon(IconHandle icon, const IconPlacement& place) override;
     void RunAboutBox() override { ++aboutBoxRuns_; }
@@ -134,6 +140,7 @@ public:
 
 private:
     DialogReply Deliver(const DialogEvent& event);
+    void RunShortTimers();
     void SliderClamp(FakeControl& c);
     int FirstTabStop();
 
@@ -149,6 +156,7 @@ private:
     std::vector<int> systemMenuCommands_;
     int aboutBoxRuns_ = 0;
     std::map<int, unsigned> timers_;
+    bool runningShortTimers_ = false;
     IconHandle bigIcon_ = 0, smallIcon_ = 0;
 };
 

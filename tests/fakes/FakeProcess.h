@@ -22,12 +22,14 @@ namespace torvik::testing {
 
 struct FakeProcess {
     // A process in a fresh folder, or in `folder` to play a restart of the program there.
-    explicit FakeProcess(const std::string& folderPath = "") : folder(folderPath) {}
+    explicit FakeProcess(const std::string& folderPath = "") : folder(folderPath) {
+        dialog.passTime = [this](unsigned ms) { clock.ms += ms; };  // the device search's waits
+    }
 
     ScratchFolder folder;
     FakeDialog dialog;
     FakeClock clock;
-    FakeSerialDevice serial;
+    FakeSerialDevice serial{clock};
     FakeHidDevices hid;
     FakeDisplayDevices display;
     FakeShutdown shutdown;

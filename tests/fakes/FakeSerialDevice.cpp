@@ -10,6 +10,25 @@ FakeSerialLine* FakeSerialDevice::LineOf(DeviceHandle h) {
     return it == open_.end() ? nullptr : &ports_[it->second];
 }
 
+namespace {
+
+constexpr std::uint32_t kBlockedForGoodMs = 3600 * 1000;
+
+bool DriverRefuses(const SerialLineSettings& settings) {
+    const bool oneAndHalf = settings.stopBits == 1, two = settings.stopBits == 2;
+    return (oneAndHalf && settings.byteSize >= 6) || (two && settings.byteSize == 5);
+}
+
+}  // namespace
+
+std::vector<int> FakeSerialDevice::ListPorts() {
+    calls_.push_back("list");
+    std::vector<int> numbers;
+    for (const auto& [name, line] : ports_)
+        if (line.exists && line.listed && name.rfind("COM", 0) == 0) numbers.push_back(std::stoi(name.substr(3)));
+    return numbers;  // in name order, as the system's list need not be sorted by number
+}
+
 DeviceHandle FakeSerialDevice::Open(const std::string& name) {
     calls_.push_back("open " + name);
     auto port = ports_.find(name);
@@ -24,14 +43,18 @@ DeviceHandle FakeSerialDevice::Open(const std::string& name) {
 bool FakeSerialDevice::ApplyLineSettings(DeviceHandle h, const SerialLineSettings& settings) {
     calls_.push_back("settings");
     FakeSerialLine* line = LineOf(h);
-    if (!line || line->refuseSettings) return false;
+    if (line) line->requested.push_back(settings);
+    if (!line || line->refuseSettings || DriverRefuses(settings)) return false;
     line->settings = settings;
     return true;
 }
 
-void FakeSerialDevice::SetImmediateReads(DeviceHandle h) {
+void FakeSerialDevice::SetTimeouts(DeviceHandle h, std::uint32_t writeTotalMs) {
     calls_.push_back("timeouts");
-    if (FakeSerialLine* line = LineOf(h)) line->immediateReads = true;
+    if (FakeSerialLine* line = LineOf(h)) {
+        line->immediateReads = true;
+        line->writeTimeoutMs = writeTotalMs;
+    }
 }
 
 void FakeSerialDevice::SetQueueSizes(DeviceHandle h, std::uint32_t inQueue, std::uint32_t outQueue) {
@@ -69,6 +92,10 @@ bool FakeSerialDevice::Write(DeviceHandle h, const void* buffer, std::uint32_t c
     calls_.push_back("write");
     FakeSerialLine* line = LineOf(h);
     if (!line || line->failWrite) return false;
+    if (line->blockWrites) {
+        if (clock_) clock_->ms += line->writeTimeoutMs ? line->writeTimeoutMs : kBlockedForGoodMs;
+        return false;
+    }
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     line->written.insert(line->written.end(), bytes, bytes + count);
     if (line->onWrite) line->onWrite(bytes, count);
@@ -76,7 +103,8 @@ bool FakeSerialDevice::Write(DeviceHandle h, const void* buffer, std::uint32_t c
 }
 
 bool FakeSerialDevice::Close(DeviceHandle h) {
-    calls_.push_back("close");
+    const auto open = open_.find(h);
+    calls_.push_back("close " + (open == open_.end() ? std::string("?") : open->second));
     FakeSerialLine* line = LineOf(h);
     if (!line || line->failClose) return false;
     open_.erase(h);

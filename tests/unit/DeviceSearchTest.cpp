@@ -46,23 +46,141 @@ struct Searching : FakeProcess {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// The whole observable sequence on the fake clock: each probe is read 100 ms after
+// it was written, the board gets its query 100 ms after its answer was read and is
+// read once more 100 ms later; the silent port is closed only when the next is tried.
 TEST(DeviceSearch, SilentComOneIsProbedAndClosedThenTheBoardOnComTwoIsLinked) {
     Searching s;
-    s.BoardOn("COM1", BoardOptions{900, 0, false, 0, BoardMode::Silent});
-    FakeBoard& board = s.BoardOn("COM2", BoardOptions{900, 2});
+    FakeBoard& silent = s.BoardOn("COM1", BoardOptions{900, 0, false, 0, BoardMode::Silent});
+    FakeBoard& board = s.BoardOn("COM2", BoardOptions{0x1234, 2});
+    const std::int64_t start = s.clock.ms;
+    const size_t callsBefore = s.serial.calls().size();
     s.Find();
-    EXPECT_EQ(s.Opens(), (std::vector<std::string>{"COM1", "COM2"}));
+    const std::vector<std::string> calls(s.serial.calls().begin() + static_cast<long>(callsBefore),
+                                         s.serial.calls().end());
+    const std::vector<std::string> expected = {
+        "list",
+        "open COM1", "settings", "settings", "timeouts", "queues", "write",  // 1.5 stop bits refused, then one
+        "clear-error",                                                       // 100 ms later: nothing
+        "close COM1",
+        "open COM2", "settings", "settings", "timeouts", "queues", "write",
+        "clear-error", "read",                                               // the probe's answer
+        "write",                                                             // the query, 100 ms later
+        "clear-error", "read"};                                              // its answer, 100 ms later
+    EXPECT_EQ(calls, expected);
+    ASSERT_EQ(silent.model.records().size(), 1u);
+    EXPECT_EQ(silent.model.records()[0].ms, start);
+    const auto& records = board.model.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].kind, RecordKind::Probe);
+    EXPECT_EQ(records[0].ms, start + 100);
+    EXPECT_EQ(records[1].kind, RecordKind::CountQuery);
+    EXPECT_EQ(records[1].ms, start + 300);
+    EXPECT_EQ(records[1].bytes, (std::vector<std::uint8_t>{0xE3, 0x12})) << "the query carries the version's high byte";
+    EXPECT_EQ(s.clock.ms - start, 400) << "100 ms for the silent port, 300 for the board";
     EXPECT_EQ(s.serial.OpenPorts(), std::vector<std::string>{"COM2"});
-    EXPECT_EQ(s.serial.Port("COM1").written, std::vector<std::uint8_t>{0x80});
-    EXPECT_EQ(board.Count(RecordKind::Probe), 1u);
+    EXPECT_TRUE(s.link().connected);
+    EXPECT_EQ(s.link().versionClass, 46);
+    EXPECT_EQ(s.Status(), "WatchDog linked! Ver:3.1234");
+    EXPECT_TRUE(Contains(s.Log(), "] : Reset times last time: 2\r\n"));
+    EXPECT_TRUE(Contains(s.Log(), "] : WatchDog linked! Ver:3.1234\r\n"));
+    EXPECT_LT(s.Log().find("Reset times"), s.Log().find("WatchDog linked"));
+}
+
+TEST(DeviceSearch, PortsAreOpenedWithTheSearchsLineSettings) {
+    Searching s;
+    s.BoardOn("COM2");
+    s.Find();
+    const FakeSerialLine& line = s.serial.Port("COM2");
+    ASSERT_FALSE(line.requested.empty());
+    const SerialLineSettings& asked = line.requested.front();
+    EXPECT_EQ(asked.baudRate, 9600u);
+    EXPECT_EQ(asked.byteSize, 8);
+    EXPECT_EQ(asked.stopBits, 1) << "stop-bits code 1 is asked for first";
+    EXPECT_EQ(asked.parity, 0);
+    EXPECT_EQ(line.settings.stopBits, 0) << "and one stop bit taken where the driver refuses it";
+    EXPECT_EQ(line.inQueue, 1024u);
+    EXPECT_EQ(line.outQueue, 1024u);
+    EXPECT_EQ(line.writeTimeoutMs, 500u);
+}
+
+// The search runs in steps on its own timer; between them the window handles
+// everything else, and a search under way is joined, never started twice.
+TEST(DeviceSearch, SearchGoesOnBetweenMessagesAndIsNeverStartedTwice) {
+    Searching s;
+    s.dialog.passTime = nullptr;  // the test moves time and fires the search timer itself
+    s.BoardOn("COM1", BoardOptions{900, 0, false, 0, BoardMode::Silent});
+    FakeBoard& board = s.BoardOn("COM2");
+    s.Find();
+    EXPECT_TRUE(s.window.SearchUnderWay());
+    EXPECT_EQ(s.dialog.timers().count(kSearchTimerId), 1u);
+    EXPECT_EQ(s.Opens(), std::vector<std::string>{"COM1"});
+    EXPECT_EQ(s.Status(), "") << "no outcome yet";
+
+    s.Find();                       // the find button joins the search under way
+    s.dialog.Timer(kTickTimerId);
+    s.dialog.Timer(kTickTimerId);   // a one-second step without a board joins it too
+    EXPECT_EQ(s.Opens(), std::vector<std::string>{"COM1"});
+    EXPECT_EQ(std::count(s.serial.calls().begin(), s.serial.calls().end(), "list"), 1);
+
+    s.clock.ms += 99;
+    s.dialog.Timer(kSearchTimerId);  // an early expiry reads nothing
+    EXPECT_EQ(s.Opens(), std::vector<std::string>{"COM1"});
+    for (int step = 0; step < 4; ++step) {
+        s.clock.ms += 100;
+        s.dialog.Timer(kSearchTimerId);
+    }
+    EXPECT_FALSE(s.window.SearchUnderWay());
+    EXPECT_EQ(s.dialog.timers().count(kSearchTimerId), 0u) << "the search timer ends with the search";
+    EXPECT_EQ(s.Opens(), (std::vector<std::string>{"COM1", "COM2"}));
     EXPECT_EQ(board.Count(RecordKind::CountQuery), 1u);
     EXPECT_TRUE(s.link().connected);
-    EXPECT_EQ(s.link().versionClass, 9);
     EXPECT_EQ(s.Status(), "WatchDog linked! Ver:3.0384");
-    EXPECT_TRUE(Contains(s.Log(), "] : Reset times last time: 2\r\n"));
-    EXPECT_TRUE(Contains(s.Log(), "] : WatchDog linked! Ver:3.0384\r\n"));
-    EXPECT_LT(s.Log().find("Reset times"), s.Log().find("WatchDog linked"));
-    EXPECT_EQ(s.clock.pausedMs, 400u) << "100 ms for the silent port, 300 for the board";
+}
+
+TEST(DeviceSearch, ReleasingThePortMidSearchEndsItQuietly) {
+    Searching s;
+    s.dialog.passTime = nullptr;
+    s.BoardOn("COM1", BoardOptions{900, 0, false, 0, BoardMode::Silent});
+    s.Find();
+    ASSERT_TRUE(s.window.SearchUnderWay());
+    s.dialog.Close();
+    s.clock.ms += 100;
+    // An expiry that was already on its way when the window let go of its port.
+    s.window.Dispatch({MessageKind::Timer, 0, 0, static_cast<std::uint32_t>(kSearchTimerId)});
+    EXPECT_FALSE(s.window.SearchUnderWay());
+    EXPECT_TRUE(s.serial.OpenPorts().empty());
+}
+
+TEST(DeviceSearch, OnlyThePortsTheSystemListsAreOpenedInAscendingOrderUpToCom255) {
+    Searching s;
+    s.serial.Port("COM1").listed = false;  // present but not a serial port the system knows
+    s.serial.Port("COM3");                 // silent
+    s.serial.Port("COM256");               // beyond the highest port number
+    FakeBoard& board = s.BoardOn("COM17");
+    s.Find();
+    EXPECT_EQ(s.Opens(), (std::vector<std::string>{"COM3", "COM17"}));
+    EXPECT_TRUE(s.link().connected);
+    EXPECT_EQ(board.Count(RecordKind::Probe), 1u);
+    EXPECT_EQ(s.serial.OpenPorts(), std::vector<std::string>{"COM17"});
+}
+
+TEST(DeviceSearch, PortWhoseWritesNeverCompleteIsPassedOverWithinASecond) {
+    Searching s;
+    s.serial.Port("COM1").blockWrites = true;  // a port whose output never drains
+    s.BoardOn("COM4");
+    const std::int64_t start = s.clock.ms;
+    s.Find();
+    EXPECT_TRUE(s.link().connected);
+    EXPECT_EQ(s.Opens(), (std::vector<std::string>{"COM1", "COM4"}));
+    EXPECT_LE(s.clock.ms - start, 500 + 300) << "the stuck port costs its write time-out and no reply wait";
+    EXPECT_TRUE(s.serial.Port("COM1").written.empty());
 }
 
 TEST(DeviceSearch, VersionDecidesTheDisplayGroup) {
@@ -138,8 +256,7 @@ TEST(DeviceSearch, NoBoardShowsTheErrorAndOnlyTheFirstSearchLogs) {
     s.Find();
     s.Find();
     EXPECT_EQ(s.Status(), "WatchDog error!");
-    const std::string log = s.Log();
-    EXPECT_EQ(log.find("WatchDog error!"), log.rfind("WatchDog error!")) << "logged once";
+    EXPECT_EQ(Occurrences(s.Log(), "] : WatchDog error!\r\n"), 1u) << "logged by the first search only";
     s.BoardOn("COM3");
     s.Find();
     EXPECT_EQ(s.Status(), "WatchDog linked! Ver:3.0384");
@@ -203,6 +320,7 @@ TEST(DeviceSearch, LostSerialLinkIsFoundAgainFromComOne) {
 
     s.serial.Port("COM3").failWrite = true;  // the adapter is pulled
     const size_t opensBefore = s.Opens().size();
+    const size_t callsBefore = s.serial.calls().size();
     s.dialog.Timer();
     s.dialog.Timer();  // the feed fails and the same step searches again
     EXPECT_FALSE(s.link().connected);
@@ -210,9 +328,14 @@ TEST(DeviceSearch, LostSerialLinkIsFoundAgainFromComOne) {
     const std::vector<std::string> opens(allOpens.begin() + static_cast<long>(opensBefore), allOpens.end());
     ASSERT_FALSE(opens.empty());
     EXPECT_EQ(opens.front(), "COM1") << "probing starts again from COM1";
-    const auto& calls = s.serial.calls();
-    const auto firstReopen = std::find(calls.rbegin(), calls.rend(), "open COM1");
-    EXPECT_NE(std::find(firstReopen, calls.rend(), "close"), calls.rend()) << "the old port was closed first";
+    // The board's old port is closed before the new probing opens anything.
+    const std::vector<std::string> calls(s.serial.calls().begin() + static_cast<long>(callsBefore),
+                                         s.serial.calls().end());
+    const auto closeOld = std::find(calls.begin(), calls.end(), "close COM3");
+    const auto firstOpen = std::find_if(calls.begin(), calls.end(),
+                                        [](const std::string& call) { return call.rfind("open ", 0) == 0; });
+    ASSERT_NE(closeOld, calls.end()) << "the old port was closed";
+    EXPECT_LT(closeOld, firstOpen) << "before the new probing";
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ TEST_P(SerialPortLines, OutOfRangeSettingsAreReplacedAndTheRestPassUnchanged) {
     EXPECT_EQ(line.outQueue, 512u);
 }
 
+// Stop-bits code 1 (one and a half) with 6 to 8 data bits, and 2 with 5, are refused
+// by Windows' drivers; the port then takes one stop bit, the nearest setting.
 INSTANTIATE_TEST_SUITE_P(
     Clamps, SerialPortLines,
     ::testing::Values(LineCase{"baud0", 0, 8, 0, 0, 50, 8, 0, 0}, LineCase{"baud49", 49, 8, 0, 0, 50, 8, 0, 0},
@@ -44,13 +46,45 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"bits3", 9600, 3, 0, 0, 9600, 8, 0, 0}, LineCase{"bits9", 9600, 9, 0, 0, 9600, 8, 0, 0},
                       LineCase{"bits4", 9600, 4, 0, 0, 9600, 4, 0, 0}, LineCase{"bits5", 9600, 5, 0, 0, 9600, 5, 0, 0},
                       LineCase{"bits6", 9600, 6, 0, 0, 9600, 6, 0, 0}, LineCase{"bits7", 9600, 7, 0, 0, 9600, 7, 0, 0},
-                      LineCase{"stop4", 9600, 8, 4, 0, 9600, 8, 1, 0}, LineCase{"stop3", 9600, 8, 3, 0, 9600, 8, 3, 0},
-                      LineCase{"stopNegative", 9600, 8, -1, 0, 9600, 8, 1, 0},
-                      LineCase{"parity4", 9600, 8, 1, 4, 9600, 8, 1, 1}, LineCase{"parity0", 9600, 8, 1, 0, 9600, 8, 1, 0},
-                      LineCase{"parity1", 9600, 8, 1, 1, 9600, 8, 1, 1}, LineCase{"parity2", 9600, 8, 1, 2, 9600, 8, 1, 2},
-                      LineCase{"parity3", 9600, 8, 1, 3, 9600, 8, 1, 3},
-                      LineCase{"parityNegative", 9600, 8, 1, -2, 9600, 8, 1, 1}),
+                      LineCase{"stop3", 9600, 8, 3, 0, 9600, 8, 3, 0},
+                      LineCase{"twoStopBitsWithEight", 9600, 8, 2, 0, 9600, 8, 2, 0},
+                      LineCase{"oneAndHalfWithFive", 9600, 5, 1, 0, 9600, 5, 1, 0},
+                      LineCase{"oneAndHalfWithEightFallsBackToOne", 9600, 8, 1, 0, 9600, 8, 0, 0},
+                      LineCase{"oneAndHalfWithSixFallsBackToOne", 9600, 6, 1, 0, 9600, 6, 0, 0},
+                      LineCase{"twoWithFiveFallsBackToOne", 9600, 5, 2, 0, 9600, 5, 0, 0},
+                      LineCase{"stop4BecomesOneAndHalfThenOne", 9600, 8, 4, 0, 9600, 8, 0, 0},
+                      LineCase{"stop4WithFiveBits", 9600, 5, 4, 0, 9600, 5, 1, 0},
+                      LineCase{"stopNegative", 9600, 5, -1, 0, 9600, 5, 1, 0},
+                      LineCase{"parity4", 9600, 8, 0, 4, 9600, 8, 0, 1}, LineCase{"parity0", 9600, 8, 0, 0, 9600, 8, 0, 0},
+                      LineCase{"parity1", 9600, 8, 0, 1, 9600, 8, 0, 1}, LineCase{"parity2", 9600, 8, 0, 2, 9600, 8, 0, 2},
+                      LineCase{"parity3", 9600, 8, 0, 3, 9600, 8, 0, 3},
+                      LineCase{"parityNegative", 9600, 8, 0, -2, 9600, 8, 0, 1}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(SerialPort, RefusedStopBitsAreTriedOnceMoreWithOneAndAcceptedOnesOnlyOnce) {
+    FakeSerialDevice device;
+    device.Port("COM3");
+    CSerialPort port(device);
+    ASSERT_TRUE(port.Open(3, 9600, 8, 1, 0, 1024, 1024));
+    EXPECT_EQ(std::count(device.calls().begin(), device.calls().end(), "settings"), 2);
+    ASSERT_TRUE(port.Open(3, 9600, 8, 0, 0, 1024, 1024));
+    EXPECT_EQ(std::count(device.calls().begin(), device.calls().end(), "settings"), 3);
+}
+
+TEST(SerialPort, BlockedWriteGivesUpWithinItsTimeoutAndFails) {
+    FakeClock clock;
+    FakeSerialDevice device(clock);
+    FakeSerialLine& line = device.Port("COM3");
+    CSerialPort port(device);
+    ASSERT_TRUE(port.Open(3, 9600, 8, 1, 0, 1024, 1024));
+    EXPECT_EQ(line.writeTimeoutMs, 500u);
+    line.blockWrites = true;
+    const std::uint8_t feed = 18;
+    EXPECT_FALSE(port.Write(&feed, 1));
+    EXPECT_LE(clock.ms, 1000) << "a write that never drains returns within its time-out";
+    EXPECT_GE(clock.ms, 100);
+    EXPECT_TRUE(port.IsOpen());
+}
 
 TEST(SerialPort, PortNumbersOutsideOneTo255AreRefusedWithoutTouchingDevicesButCloseTheOpenPort) {
     for (int number : {0, 256, -1}) {
@@ -64,7 +98,7 @@ TEST(SerialPort, PortNumbersOutsideOneTo255AreRefusedWithoutTouchingDevicesButCl
         EXPECT_TRUE(device.OpenPorts().empty());
         // The only call is the close of the previous port: no device was opened.
         EXPECT_EQ(std::vector<std::string>(device.calls().begin() + static_cast<long>(callsBefore), device.calls().end()),
-                  std::vector<std::string>{"close"});
+                  std::vector<std::string>{"close COM1"});
     }
 }
 
@@ -143,7 +177,7 @@ TEST(SerialPort, CloseThatKeepsFailingIsRetriedOnceAndTheHandleReplaced) {
     const size_t before = device.calls().size();
     ASSERT_TRUE(port.Open(2, 9600, 8, 1, 0, 1024, 1024));
     const std::vector<std::string> calls(device.calls().begin() + static_cast<long>(before), device.calls().end());
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "close"), 2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "close COM1"), 2);
     EXPECT_EQ(calls[2], "open COM2");
 }
 

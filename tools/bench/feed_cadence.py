@@ -4,8 +4,12 @@ for a number of seconds and reports, from the simulator's timestamps, how regula
 board was fed. A benchmark, not a test: it prints figures and asserts nothing.
 
     tools/bench/feed_cadence.py [--seconds 60] [--silent-website] [--config-line 'AppName=Miner;']
+    tools/bench/feed_cadence.py --answer-time [--seconds 60]
 
 --silent-website watches a loopback server that accepts connections and never answers.
+--answer-time runs with no board and 0, 5 and 15 serial ports that never answer
+(pseudo-terminals mapped as COM1..COMn) and reports how long the window takes to
+answer a message (WM_NULL) while the device search runs every second.
 
 Needs the two builds (scripts/build.sh)."""
 import argparse
@@ -16,6 +20,7 @@ import statistics
 import subprocess
 import sys
 import time
+import tty
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.environ.get("TORVIK_BUILD", os.path.join(ROOT, "build"))
@@ -32,13 +37,65 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(round(fraction * (len(ordered) - 1))))]
 
 
+def window_answer_time(silent_count, seconds):
+    """Window answer-time figures ({samples, p50, p99, max, ...} in ms) over `seconds`
+    with no board and `silent_count` silent serial ports."""
+    work = os.path.join(winehost.WORK, f"answer-{silent_count}")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    with open(os.path.join(work, "config.inf"), "wb") as f:
+        f.write(b"timeout=10;TimedRestartDays=0;language=0;")
+    ptys = [os.openpty() for _ in range(silent_count)]
+    for master, slave in ptys:
+        tty.setraw(master)
+        tty.setraw(slave)
+    display = winehost.VirtualDisplay().start()
+    env = winehost.wine_env(display.name)
+    winehost.map_com_ports({n + 1: os.ttyname(slave) for n, (_, slave) in enumerate(ptys)})
+    torvik = subprocess.Popen(["wine", winehost.TORVIK_EXE], cwd=work, env=env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        winehost.run_captured(["wine", winehost.UIDRIVER, "wait", "30"], env, timeout=90)
+        time.sleep(3)  # past start-up, into the searches of every second
+        _, out, _ = winehost.run_captured(
+            ["wine", os.path.join(winehost.WIN64_BIN, "answertime.exe"), winehost.MAIN_CAPTION, str(seconds)],
+            env, timeout=seconds + 120)
+    finally:
+        torvik.kill()
+        torvik.wait()
+        subprocess.run(["wineserver", "-k"], env=winehost.wine_env(), check=False)
+        subprocess.run(["wineserver", "-w"], env=winehost.wine_env(), check=False, timeout=60)
+        display.stop()
+        for master, slave in ptys:
+            os.close(master)
+            os.close(slave)
+    return dict(line.split() for line in out.splitlines() if " " in line)
+
+
+def answer_time_modes(seconds):
+    print(f"window answer time over {seconds:.0f} s, no board (ms):")
+    print("silent ports  samples    p50    p99    max  over-100  over-250")
+    for count in (0, 5, 15):
+        f = window_answer_time(count, seconds)
+        print(f"{count:>12}  {f.get('samples', '-'):>7}  {f.get('p50', '-'):>5}  {f.get('p99', '-'):>5}  "
+              f"{f.get('max', '-'):>5}  {f.get('over-100', '-'):>8}  {f.get('over-250', '-'):>8}")
+    winehost.map_com_ports({})
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--config-line", action="append", default=[],
                         help="extra entry for config.inf, e.g. 'HttpName=127.0.0.1:8089;'")
     parser.add_argument("--silent-website", action="store_true")
+    parser.add_argument("--answer-time", action="store_true",
+                        help="window answer time with no board and 0, 5 and 15 silent serial ports")
     args = parser.parse_args()
+    if args.answer_time:
+        if not os.path.exists(os.path.join(winehost.PREFIX, "system.reg")):
+            make_prefix.main()
+        return answer_time_modes(args.seconds)
 
     silent = None
     if args.silent_website:
@@ -58,11 +115,7 @@ def main():
     display = winehost.VirtualDisplay().start()
     env = winehost.wine_env(display.name)
     board = winehost.SimulatedBoard(work, "board", "--version", "900")
-    dosdevices = os.path.join(winehost.PREFIX, "dosdevices")
-    for name in os.listdir(dosdevices):
-        if name.lower().startswith("com"):
-            os.unlink(os.path.join(dosdevices, name))
-    os.symlink(board.link, os.path.join(dosdevices, "com4"))
+    winehost.map_com_ports({4: board.link})
     torvik = subprocess.Popen(["wine", winehost.install_torvik(work)], cwd=work, env=env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:

@@ -1,7 +1,9 @@
 // Exercises the serial channel over a real COM port: the end-to-end tests map a
 // pseudo-terminal as the port and play the other end.
-//   serialcheck PORT   opens COMn at 9600 baud, reads at once (expecting nothing),
-//                      writes 0x5A, then waits up to 10 s for bytes and reads them.
+//   serialcheck PORT   opens COMn as the device search does (9600 baud, 8 data bits,
+//                      stop-bits code 1, no parity), prints the line's flow control,
+//                      reads at once (expecting nothing), writes 0x5A, then waits up
+//                      to 10 s for bytes and reads them.
 #include <windows.h>
 
 #include <cstdio>
@@ -18,11 +20,17 @@ int main(int argc, char** argv) {
     torvik::win32::Win32SerialDevice device;
     torvik::CSerialPort port(device);
     const int number = std::atoi(argv[1]);
-    if (!port.Open(number, 9600, 8, 0, 0, 1024, 1024)) {
+    if (!port.Open(number, 9600, 8, 1, 0, 1024, 1024)) {
         std::printf("open failed\n");
         return 1;
     }
     std::printf("open ok\n");
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (GetCommState(reinterpret_cast<HANDLE>(port.portHandle()), &dcb))
+        std::printf("flow cts %u dsr %u xon-out %u xon-in %u\n", static_cast<unsigned>(dcb.fOutxCtsFlow),
+                    static_cast<unsigned>(dcb.fOutxDsrFlow), static_cast<unsigned>(dcb.fOutX),
+                    static_cast<unsigned>(dcb.fInX));
 
     unsigned char buffer[16] = {};
     const ULONGLONG before = GetTickCount64();

@@ -187,6 +187,8 @@ void Win32Dialog::SetTimer(int timerId, unsigned periodMs) {
     ::SetTimer(hwnd_, static_cast<UINT_PTR>(timerId), periodMs, nullptr);
 }
 
+void Win32Dialog::KillTimer(int timerId) { ::KillTimer(hwnd_, static_cast<UINT_PTR>(timerId)); }
+
 bool Win32Dialog::IsMinimised() { return IsIconic(hwnd_) != FALSE; }
 
 void Win32Dialog::PaintIcon(IconHandle icon, const IconPlacement& place) {

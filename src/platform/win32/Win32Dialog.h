@@ -50,6 +50,7 @@ public:
     IconHandle LoadIconResource(int id) override;
     void SetIcon(IconHandle icon, bool big) override;
     void SetTimer(int timerId, unsigned periodMs) override;
+    void KillTimer(int timerId) override;
     bool IsMinimised() override;
     void PaintIcon(IconHandle icon, const IconPlacement& place) override;
     void RunAboutBox() override;

@@ -2,12 +2,63 @@
 
 #include <windows.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 namespace torvik::win32 {
 namespace {
 
 HANDLE AsHandle(DeviceHandle h) { return reinterpret_cast<HANDLE>(h); }
 
+// "COM17" gives 17; anything else (LPT1, COMX, COM) gives 0.
+int ComNumber(const char* name) {
+    if (_strnicmp(name, "COM", 3) != 0 || !name[3]) return 0;
+    for (const char* p = name + 3; *p; ++p)
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return 0;
+    return std::atoi(name + 3);
+}
+
+// The serial drivers enter every port they create here, value data "COMn".
+void AddRegisteredPorts(std::vector<int>& ports) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    for (DWORD index = 0;; ++index) {
+        char valueName[256];
+        char data[64] = {};
+        DWORD nameLength = sizeof valueName, dataLength = sizeof data - 1, type = 0;
+        const LONG result = RegEnumValueA(key, index, valueName, &nameLength, nullptr, &type,
+                                          reinterpret_cast<BYTE*>(data), &dataLength);
+        if (result == ERROR_NO_MORE_ITEMS) break;
+        if (result != ERROR_SUCCESS || type != REG_SZ) continue;
+        if (const int number = ComNumber(data)) ports.push_back(number);
+    }
+    RegCloseKey(key);
+}
+
+// Ports some virtual-port drivers create only as a device name, not in the registry.
+void AddDosDevicePorts(std::vector<int>& ports) {
+    std::vector<char> names(64 * 1024);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const DWORD length = QueryDosDeviceA(nullptr, names.data(), static_cast<DWORD>(names.size()));
+        if (length != 0) break;
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return;
+        names.assign(names.size() * 4, '\0');
+    }
+    for (const char* name = names.data(); *name; name += std::strlen(name) + 1)
+        if (const int number = ComNumber(name)) ports.push_back(number);
+}
+
 }  // namespace
+
+std::vector<int> Win32SerialDevice::ListPorts() {
+    std::vector<int> ports;
+    AddRegisteredPorts(ports);
+    AddDosDevicePorts(ports);
+    return ports;
+}
 
 DeviceHandle Win32SerialDevice::Open(const std::string& name) {
     // The device namespace prefix is what lets COM10 and above open at all.
@@ -24,12 +75,29 @@ bool Win32SerialDevice::ApplyLineSettings(DeviceHandle h, const SerialLineSettin
     dcb.ByteSize = settings.byteSize;
     dcb.StopBits = settings.stopBits;
     dcb.Parity = settings.parity;
+    // A plain line whatever a previous user of the port left behind: binary (the
+    // only mode Windows supports), no hardware or XON/XOFF flow control that could
+    // hold the bytes back, DTR and RTS on (some adapters power the board's side
+    // from them), every byte delivered, and no error that stops all I/O until cleared.
+    dcb.fBinary = TRUE;
+    dcb.fParity = settings.parity != NOPARITY;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.fAbortOnError = FALSE;
     return SetCommState(AsHandle(h), &dcb) != FALSE;
 }
 
-void Win32SerialDevice::SetImmediateReads(DeviceHandle h) {
+void Win32SerialDevice::SetTimeouts(DeviceHandle h, std::uint32_t writeTotalMs) {
     COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadIntervalTimeout = MAXDWORD;  // with both read totals 0: return at once
+    timeouts.WriteTotalTimeoutConstant = writeTotalMs;
     SetCommTimeouts(AsHandle(h), &timeouts);
 }
 

@@ -7,9 +7,11 @@ namespace torvik::win32 {
 
 class Win32SerialDevice : public SerialDevice {
 public:
+    // The ports in the serial-device map of the registry and the COMn device names.
+    std::vector<int> ListPorts() override;
     DeviceHandle Open(const std::string& name) override;
     bool ApplyLineSettings(DeviceHandle h, const SerialLineSettings& settings) override;
-    void SetImmediateReads(DeviceHandle h) override;
+    void SetTimeouts(DeviceHandle h, std::uint32_t writeTotalMs) override;
     void SetQueueSizes(DeviceHandle h, std::uint32_t inQueue, std::uint32_t outQueue) override;
     bool ClearError(DeviceHandle h, std::uint32_t& bytesWaiting) override;
     bool Read(DeviceHandle h, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) override;
