@@ -20,6 +20,7 @@
 #include "platform/SerialDevice.h"
 #include "storage/RunLog.h"
 #include "supervision/WebsiteProbe.h"
+#include "ui/PaneGeometry.h"
 
 namespace torvik {
 
@@ -102,7 +103,7 @@ private:
     void ShowHelpText(const std::string& english, const std::string& chinese, bool emptyProcessList);
     void ExpandPane();
     void CollapsePane();
-    void SetPaneWidthFromList(int (*widthOf)(const Rect& list));
+    void SetPaneWidthFromList(PaneWidth width);
 
     // Watched program and website.
     DialogReply OnAddProgram(const DialogEvent& event);

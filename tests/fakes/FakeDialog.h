@@ -65,6 +65,11 @@ public:
     const std::map<int, unsigned>& timers() const { return timers_; }
     IconHandle bigIcon() const { return bigIcon_; }
     IconHandle smallIcon() const { return smallIcon_; }
+    // Whether `upper` is seen where it overlaps `lower`: it is above in the z-order and
+    // `lower` clips its siblings. A lower sibling without WS_CLIPSIBLINGS may paint
+    // into the upper one's area; the window system gives no order for that.
+    bool IsDrawnOver(int upper, int lower);
+    int dpi = kStandardDpi;
     bool hasSystemMenu = true;
     bool minimised = false;
     std::vector<Point> iconsPainted;
@@ -97,6 +102,8 @@ public:
     Rect GetItemScreenRect(int id) override;
     Rect GetWindowRect() override { return window_; }
     void SetWindowPos(int x, int y, int cx, int cy, unsigned flags) override;
+    int GetDpi() override { return dpi; }
+    void BringItemToTop(int id) override;
     bool HasSystemMenu() override { return hasSystemMenu; }
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(int command, const std::string& text) override;
@@ -115,6 +122,7 @@ private:
 
     DialogHandler* handler_ = nullptr;
     std::map<int, FakeControl> controls_;
+    std::vector<int> zOrder_;  // top first; the template's order at creation
     Rect window_;
     bool ended_ = false;
     int endResult_ = 0;

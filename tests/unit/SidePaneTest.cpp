@@ -82,6 +82,16 @@ TEST(SidePane, HelpOnTheWiringTabShowsTheHelpTextButLeavesTheTabAndPicture) {
     EXPECT_EQ(p.dialog.GetTabSelection(ctl::kTabs), 1);
     EXPECT_TRUE(p.Visible(ctl::kWiringPicture));
     EXPECT_TRUE(p.Visible(ctl::kHelpText));
+    EXPECT_TRUE(p.dialog.IsDrawnOver(ctl::kHelpText, ctl::kWiringPicture)) << "the text asked for is what is seen";
+}
+
+TEST(SidePane, HelpTextStaysOverThePictureWhateverRaisedThePictureBefore) {
+    Pane p;
+    p.dialog.SelectTab(ctl::kTabs, 1);
+    p.dialog.BringItemToTop(ctl::kWiringPicture);  // as any earlier reorder may have left it
+    ASSERT_FALSE(p.dialog.IsDrawnOver(ctl::kHelpText, ctl::kWiringPicture));
+    p.dialog.Click(ctl::kDaysHelp);
+    EXPECT_TRUE(p.dialog.IsDrawnOver(ctl::kHelpText, ctl::kWiringPicture));
 }
 
 TEST(SidePane, TabsSwitchThePagesAndLeaveTheGeometry) {
