@@ -68,6 +68,24 @@ class ControlsTest(winehost.WineTestCase):
         left, _, right, _ = self.window_rect()
         self.assertEqual(right - left, list_rect[0] - 4)
 
+    def test_help_on_the_wiring_tab_shows_the_text_not_the_picture(self):
+        self.start()
+        self.driver("tab", "1057", "1")
+        self.driver("click", "1043")
+        controls = self.controls()
+        self.assertTrue(controls[1046][0]["visible"])
+        self.assertTrue(controls[1058][0]["visible"], "the picture stays shown under the text")
+        left, top, right, bottom = controls[1046][0]["rect"]
+        inside = (left + 4, top + 4, right - 24, bottom - 4)  # the text area, without border and scroll bar
+        shot = self.screenshot("pane_help_over_wiring")
+        # Black text on white: no colour. The diagram is full of blue, red and green.
+        self.assertLess(winehost.image_facts(shot, inside)[3], 0.01)
+
+        self.driver("tab", "1057", "0")
+        self.driver("tab", "1057", "1")  # the picture alone now
+        shot = self.screenshot("pane_wiring_english")
+        self.assertGreater(winehost.image_facts(shot, inside)[3], 0.05, "the check would see the diagram")
+
     def test_chinese_pane_with_the_wiring_diagram(self):
         self.start(language=1)
         self.driver("click", "1050")
