@@ -74,9 +74,7 @@ class MainWindowTest(winehost.WineTestCase):
                 self.assertEqual((fields[2], fields[3]), (str(int(want["visible"])), str(int(want["enabled"]))))
                 left, top, right, bottom = (int(v) for v in fields[4].split(","))
                 actual = (left - client_left, top - client_top, right - client_left, bottom - client_top)
-                wanted = layout.client_pixels(want, *BASE_UNITS)
-                for a, w in zip(actual, wanted):
-                    self.assertLessEqual(abs(a - w), 1, (actual, wanted))
+                self.assertEqual(actual, layout.client_pixels(want, *BASE_UNITS))
 
         controls = self.controls()
         left, top, right, bottom = self.window_rect()

@@ -48,10 +48,10 @@ class WindowFitsTest(winehost.WineTestCase):
                 self.setUp()
                 self.start_torvik()
                 time.sleep(1)
-                _, top, _, bottom = self.window_rect()
-                self.assertEqual(bottom - top, layout.mul_div(500, dpi, 96))
                 # Closed, the pane lies beyond the right edge on purpose.
                 self.assertGreater(self.assert_inside_client("window", leave_out=layout.PANE), 30)
+                _, top, _, bottom = self.window_rect()
+                self.assertEqual(bottom - top, layout.mul_div(500, dpi, 96))
                 if dpi == 144:
                     self.screenshot("fits_144dpi_window")
                 for button, tab, page in PAGES:
