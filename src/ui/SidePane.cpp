@@ -32,7 +32,12 @@ DialogReply CMonitorDlg::OnTabChange(const DialogEvent&) {
     };
     const int tab = dlg_.GetTabSelection(ctl::kTabs);
     if (tab >= 0 && tab < 3)
-        for (const Step& step : kSteps[tab]) dlg_.ShowItem(step.id, step.show);
+        for (const Step& step : kSteps[tab]) {
+            dlg_.ShowItem(step.id, step.show);
+            // The page shown goes above the tab control: the picture, which clips its
+            // siblings, would otherwise be clipped away under it.
+            if (step.show) dlg_.BringItemToTop(step.id);
+        }
     return kHandled;
 }
 

@@ -53,6 +53,7 @@ class WindowFitsTest(winehost.WineTestCase):
                 _, top, _, bottom = self.window_rect()
                 self.assertEqual(bottom - top, layout.mul_div(500, dpi, 96))
                 if dpi == 144:
+                    time.sleep(1)  # painted
                     self.screenshot("fits_144dpi_window")
                 for button, tab, page in PAGES:
                     if button:
@@ -67,6 +68,7 @@ class WindowFitsTest(winehost.WineTestCase):
                     client, tabs = self.client_rect(), controls[layout.TABS][0]["rect"]
                     self.assertTrue(client[0] <= tabs[0] and client[1] <= tabs[1] and tabs[3] <= client[3])
                     if dpi == 144:
+                        time.sleep(1)
                         self.screenshot(f"fits_144dpi_page_{page}")
 
 

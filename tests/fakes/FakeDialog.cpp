@@ -187,10 +187,14 @@ void FakeDialog::BringItemToTop(int id) {
     zOrder_.insert(zOrder_.begin(), id);
 }
 
+bool FakeDialog::IsAbove(int upper, int lower) {
+    control(upper);
+    control(lower);
+    return std::find(zOrder_.begin(), zOrder_.end(), upper) < std::find(zOrder_.begin(), zOrder_.end(), lower);
+}
+
 bool FakeDialog::IsDrawnOver(int upper, int lower) {
-    const auto upperAt = std::find(zOrder_.begin(), zOrder_.end(), upper);
-    const auto lowerAt = std::find(zOrder_.begin(), zOrder_.end(), lower);
-    return upperAt < lowerAt && control(lower).source.hasStyle(kClipSiblings);
+    return IsAbove(upper, lower) && control(lower).source.hasStyle(kClipSiblings);
 }
 
 void FakeDialog::AppendSystemMenuSeparator() {

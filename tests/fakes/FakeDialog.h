@@ -69,6 +69,7 @@ public:
     // `lower` clips its siblings. A lower sibling without WS_CLIPSIBLINGS may paint
     // into the upper one's area; the window system gives no order for that.
     bool IsDrawnOver(int upper, int lower);
+    bool IsAbove(int upper, int lower);  // in the z-order alone
     int dpi = kStandardDpi;
     bool hasSystemMenu = true;
     bool minimised = false;
