@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(cmake make g++ googletest libgtest-dev python3
           g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
           g++-mingw-w64-i686-posix binutils-mingw-w64-i686 zip x11vnc
-          wine wine64 wine32:i386 fonts-wine xvfb imagemagick fonts-wqy-microhei prometheus)
+          wine wine64 wine32:i386 fonts-wine xvfb imagemagick fonts-wqy-microhei prometheus
+          fonts-arphic-uming python3-fonttools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

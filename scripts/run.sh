@@ -68,11 +68,12 @@ exe="$build/$windows_build/bin/Torvik.exe"
 
 # --- the Wine prefix: made once, kept between runs ------------------------------------------
 export WINEPREFIX="$run/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
+# Made once (and again when its recipe changes): SimSun's metrics, the test ports.
 make_prefix() {
-  echo "making the Wine prefix $WINEPREFIX (once)"
-  TORVIK_E2E_WORK="$run" python3 "$root/tests/e2e/make_prefix.py"
+  TORVIK_E2E_WORK="$run" TORVIK_WIN64_BIN="$build/win64/bin" \
+    python3 "$root/tests/e2e/make_prefix.py" --keep-if-current
 }
-[[ -f "$WINEPREFIX/system.reg" ]] || make_prefix
+make_prefix
 mkdir -p "$run/work"
 
 # --- the display --------------------------------------------------------------------------

@@ -158,7 +158,9 @@ void CMonitorDlg::RangeSliders() {
 // The side pane starts cut off: the window ends just before the process list.
 void CMonitorDlg::NarrowWindow() {
     const Rect list = dlg_.GetItemScreenRect(ctl::kProcessList);
-    dlg_.SetWindowPos(0, 0, list.left - 2, kWindowHeight, kPosNoMove);
+    const int dpi = dlg_.GetDpi();
+    dlg_.SetWindowPos(0, 0, WindowWidthFor(kPaneClosedAtStart, list, dpi), ScaledToDpi(kWindowHeight, dpi),
+                      kPosNoMove);
     dlg_.SetWindowPos(kWindowLeft, kWindowTop, 0, 0, kPosNoSize);
     state_.paneExpanded = false;
 }

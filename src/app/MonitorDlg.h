@@ -28,6 +28,7 @@
 #include "storage/RunLog.h"
 #include "supervision/SleepGuard.h"
 #include "supervision/WebsiteProbe.h"
+#include "ui/PaneGeometry.h"
 
 namespace torvik {
 
@@ -126,7 +127,7 @@ private:
     void ShowHelpText(const std::string& english, const std::string& chinese, bool emptyProcessList);
     void ExpandPane();
     void CollapsePane();
-    void SetPaneWidthFromList(int (*widthOf)(const Rect& list));
+    void SetPaneWidthFromList(PaneWidth width);
 
     // Watched program and website.
     DialogReply OnAddProgram(const DialogEvent& event);

@@ -60,6 +60,10 @@ public:
     virtual Rect GetItemScreenRect(int id) = 0;
     virtual Rect GetWindowRect() = 0;
     virtual void SetWindowPos(int x, int y, int cx, int cy, unsigned flags) = 0;
+    // The DPI the window is drawn at (96 at 100 % scaling); its fixed pixel sizes scale by it.
+    virtual int GetDpi() = 0;
+    // Puts a control above its siblings, so that it is drawn over any it overlaps.
+    virtual void BringItemToTop(int id) = 0;
 
     // The window's system menu; false when the window has none.
     virtual bool HasSystemMenu() = 0;

@@ -40,7 +40,7 @@ DialogReply CMonitorDlg::OnPickProgram(const DialogEvent&) {
     if (line < 0 || state_.paneExpanded) return kHandled;
     state_.pickingProgram = false;
     dlg_.SetItemText(ctl::kProgramEdit, dlg_.GetListText(ctl::kProcessList, line));
-    SetPaneWidthFromList([](const Rect& list) { return list.left - 8; });
+    SetPaneWidthFromList(kPaneClosedByPick);
     return kHandled;
 }
 

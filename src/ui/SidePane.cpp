@@ -6,21 +6,18 @@
 #include "ui/HelpTexts.h"
 
 namespace torvik {
-// Every geometry change first puts the window back at (1, 1), so the widths below
+// Every geometry change first puts the window back at (1, 1), so the widths
 // do not depend on where the user dragged it.
-void CMonitorDlg::SetPaneWidthFromList(int (*widthOf)(const Rect& list)) {
+void CMonitorDlg::SetPaneWidthFromList(PaneWidth width) {
     dlg_.SetWindowPos(kWindowLeft, kWindowTop, 0, 0, kPosNoSize);
     const Rect list = dlg_.GetItemScreenRect(ctl::kProcessList);
-    dlg_.SetWindowPos(0, 0, widthOf(list), kWindowHeight, kPosNoMove);
+    const int dpi = dlg_.GetDpi();
+    dlg_.SetWindowPos(0, 0, WindowWidthFor(width, list, dpi), ScaledToDpi(kWindowHeight, dpi), kPosNoMove);
 }
 
-void CMonitorDlg::ExpandPane() {
-    SetPaneWidthFromList([](const Rect& list) { return list.right + 8; });
-}
+void CMonitorDlg::ExpandPane() { SetPaneWidthFromList(kPaneOpen); }
 
-void CMonitorDlg::CollapsePane() {
-    SetPaneWidthFromList([](const Rect& list) { return list.left - 4; });
-}
+void CMonitorDlg::CollapsePane() { SetPaneWidthFromList(kPaneClosedByHelp); }
 
 DialogReply CMonitorDlg::OnTabChange(const DialogEvent&) {
     struct Step {
@@ -35,12 +32,20 @@ DialogReply CMonitorDlg::OnTabChange(const DialogEvent&) {
     };
     const int tab = dlg_.GetTabSelection(ctl::kTabs);
     if (tab >= 0 && tab < 3)
-        for (const Step& step : kSteps[tab]) dlg_.ShowItem(step.id, step.show);
+        for (const Step& step : kSteps[tab]) {
+            dlg_.ShowItem(step.id, step.show);
+            // The page shown goes above the tab control: the picture, which clips its
+            // siblings, would otherwise be clipped away under it.
+            if (step.show) dlg_.BringItemToTop(step.id);
+        }
     return kHandled;
 }
 
 void CMonitorDlg::ShowHelpText(const std::string& english, const std::string& chinese, bool emptyProcessList) {
     dlg_.ShowItem(ctl::kHelpText, true);
+    // The wiring picture stays shown under it (tab 1 may be selected): the text asked
+    // for must be what is seen.
+    dlg_.BringItemToTop(ctl::kHelpText);
     dlg_.ShowItem(ctl::kProcessList, false);
     if (emptyProcessList) dlg_.ResetList(ctl::kProcessList);
     dlg_.SetItemText(ctl::kHelpText, state_.settings.language == kChinese ? chinese : english);

@@ -1,5 +1,15 @@
-"""Makes the run's Wine prefix: fonts that render Chinese, one shared virtual desktop,
-and no COM port linked to the host's real serial ports."""
+"""Makes the Wine prefix the tests and the run command use: a Song font with SimSun's
+metrics standing in for the dialog font, 96 dpi, one shared virtual desktop, and no
+COM port linked to the host's real serial ports.
+
+The set-up ends by measuring the main window's dialog font with MapDialogRect (the
+dlgunits tool of the win64 build) and fails unless the base units are SimSun's 6x12:
+with other units the window is laid out as Windows never shows it.
+
+Usage: make_prefix.py [--keep-if-current]
+  --keep-if-current  leave a prefix made by this same recipe as it is (for the run command)
+"""
+import argparse
 import os
 import shutil
 import subprocess
@@ -8,31 +18,93 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 import winehost  # noqa: E402
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 FONT_SUBSTITUTES = r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes"
+SONG_FAMILY = "Torvik Song"
+SONG_FILE = "torviksong.ttf"
+SIMSUN_NAMES = ["宋体", "SimSun", "新宋体", "NSimSun"]
+SIMSUN_BASE_UNITS = "6x12"  # SimSun 9 pt at 96 dpi
+# Bump when the recipe below changes, so that --keep-if-current remakes older prefixes.
+RECIPE = "song-6x12-v1"
+RECIPE_FILE = "torvik-prefix-recipe"
 
 
-def main():
+def reg_add(env, key, name, data, kind="REG_SZ"):
+    subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", str(data), "/f"],
+                   env=env, check=True, capture_output=True)
+
+
+def install_song_font(env):
+    fonts = os.path.join(winehost.PREFIX, "drive_c/windows/Fonts")
+    # Debian's own python3 carries fontTools, whatever interpreter runs this script.
+    subprocess.run(["/usr/bin/python3", os.path.join(HERE, "make_song_font.py"), os.path.join(fonts, SONG_FILE)],
+                   check=True, timeout=300)
+    for name in SIMSUN_NAMES:
+        reg_add(env, FONT_SUBSTITUTES, name, SONG_FAMILY)
+
+
+def measure_dialog_units():
+    """(base units, dpi) as the dlgunits tool measures them on a virtual display."""
+    tool = os.path.join(winehost.WIN64_BIN or os.path.join(HERE, "../../build/win64/bin"), "dlgunits.exe")
+    if not os.path.exists(tool):
+        raise SystemExit(f"make_prefix: {tool} is missing: build the win64 tools first")
+    display = winehost.VirtualDisplay().start()
+    try:
+        code, out, err = winehost.run_captured(["wine", tool], winehost.wine_env(display.name), timeout=180)
+    finally:
+        winehost.stop_prefix()
+        display.stop()
+    if code != 0:
+        raise SystemExit(f"make_prefix: dlgunits failed: {err.strip()}")
+    values = dict(line.split(" ", 1) for line in out.splitlines() if " " in line)
+    return values.get("base-units"), values.get("dpi")
+
+
+def is_current():
+    try:
+        with open(os.path.join(winehost.PREFIX, RECIPE_FILE)) as f:
+            return f.read().strip() == RECIPE and os.path.exists(os.path.join(winehost.PREFIX, "system.reg"))
+    except OSError:
+        return False
+
+
+def make():
     env = winehost.wine_env()
     subprocess.run(["wineserver", "-k"], env=env, check=False)
     shutil.rmtree(winehost.PREFIX, ignore_errors=True)
     os.makedirs(winehost.WORK, exist_ok=True)
     subprocess.run(["wineboot", "-u"], env=env, check=True, timeout=300,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Marlett draws the title-bar buttons. No Tahoma: Chinese captions would turn into boxes.
     shutil.copy("/usr/share/wine/fonts/marlett.ttf", os.path.join(winehost.PREFIX, "drive_c/windows/Fonts/"))
-    for name in ["宋体", "SimSun", "新宋体", "NSimSun"]:
-        subprocess.run(["wine", "reg", "add", FONT_SUBSTITUTES, "/v", name, "/d", "WenQuanYi Micro Hei", "/f"],
-                       env=env, check=True, capture_output=True)
-    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/d", "Default", "/f"],
-                   env=env, check=True, capture_output=True)
-    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", "Default", "/d",
-                    "1280x1024", "/f"], env=env, check=True, capture_output=True)
+    install_song_font(env)
+    reg_add(env, r"HKCU\Software\Wine\Explorer", "Desktop", "Default")
+    reg_add(env, r"HKCU\Software\Wine\Explorer\Desktops", "Default", "1280x1024")
     subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=120)
-    dosdevices = os.path.join(winehost.PREFIX, "dosdevices")
-    for name in os.listdir(dosdevices):
-        if name.lower().startswith("com"):
-            os.unlink(os.path.join(dosdevices, name))
+    winehost.set_dpi(96)
+
+    units, dpi = measure_dialog_units()
+    if (units, dpi) != (SIMSUN_BASE_UNITS, "96"):
+        raise SystemExit(f"make_prefix: the dialog font measures {units} at {dpi} dpi; "
+                         f"SimSun's is {SIMSUN_BASE_UNITS} at 96 dpi")
+    print(f"dialog base units {units} at {dpi} dpi")
+
+    winehost.unlink_com_ports()
+    with open(os.path.join(winehost.PREFIX, RECIPE_FILE), "w") as f:
+        f.write(RECIPE + "\n")
     print("prefix ready:", winehost.PREFIX)
 
 
+def main(argv=()):
+    parser = argparse.ArgumentParser(description="Makes the Wine prefix of the tests and the run command.")
+    parser.add_argument("--keep-if-current", action="store_true",
+                        help="leave a prefix made by this same recipe as it is")
+    args = parser.parse_args(argv)
+    if args.keep_if_current and is_current():
+        print("prefix current:", winehost.PREFIX)
+        return
+    make()
+
+
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

@@ -3,10 +3,12 @@
 // reads off the real window:
 //
 //   caption<TAB><caption>
-//   <id><TAB><class><TAB><visible 0/1><TAB><enabled 0/1><TAB><text>
+//   font<TAB><points><TAB><face>
+//   dialog<TAB><x>,<y>,<cx>,<cy><TAB><style hex><TAB><extended style hex>
+//   <id><TAB><class><TAB><x>,<y>,<cx>,<cy><TAB><style hex><TAB><extended style hex><TAB><text>
 //   ...
 //
-// one control a line, in template order. Texts are UTF-8; a backslash, tab,
+// one control a line, in template order; positions and sizes in dialog units. Texts are UTF-8; a backslash, tab,
 // carriage return or line feed inside a text is written \\, \t, \r, \n.
 // Resource ordinals (the picture's bitmap) print as "#<number>".
 //
@@ -64,9 +66,11 @@ int main(int argc, char** argv) {
         const int dialogId = argc == 2 ? std::atoi(argv[1]) : 102;
         const torvik::testing::DialogTemplate d = torvik::testing::LoadProjectDialog(dialogId);
         std::printf("caption\t%s\n", Escaped(GbkToUtf8(d.caption)).c_str());
+        std::printf("font\t%d\t%s\n", d.fontPoints, Escaped(GbkToUtf8(d.fontName)).c_str());
+        std::printf("dialog\t%d,%d,%d,%d\t%08X\t%08X\n", d.x, d.y, d.cx, d.cy, d.style, d.exStyle);
         for (const torvik::testing::TemplateControl& c : d.controls) {
-            std::printf("%d\t%s\t%d\t%d\t%s\n", c.id, c.windowClass.c_str(), c.visible() ? 1 : 0, c.enabled() ? 1 : 0,
-                        Escaped(GbkToUtf8(c.text)).c_str());
+            std::printf("%d\t%s\t%d,%d,%d,%d\t%08X\t%08X\t%s\n", c.id, c.windowClass.c_str(), c.x, c.y, c.cx, c.cy,
+                        c.style, c.exStyle, Escaped(GbkToUtf8(c.text)).c_str());
         }
         return 0;
     } catch (const std::exception& e) {

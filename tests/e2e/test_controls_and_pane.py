@@ -1,6 +1,7 @@
 """The settings controls and the side pane of the real window."""
 import os
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -68,14 +69,42 @@ class ControlsTest(winehost.WineTestCase):
         left, _, right, _ = self.window_rect()
         self.assertEqual(right - left, list_rect[0] - 4)
 
+    def test_help_on_the_wiring_tab_shows_the_text_not_the_picture(self):
+        self.start()
+        self.driver("tab", "1057", "1")
+        self.driver("click", "1043")
+        controls = self.controls()
+        self.assertTrue(controls[1046][0]["visible"])
+        self.assertTrue(controls[1058][0]["visible"], "the picture stays shown under the text")
+        left, top, right, bottom = controls[1046][0]["rect"]
+        inside = (left + 4, top + 4, right - 24, bottom - 4)  # the text area, without border and scroll bar
+        time.sleep(1)  # the pane's repaint runs after the click has returned
+        # Black text on white: no colour. The diagram is full of blue, red and green.
+        facts = self.wait_for(lambda: self.painted(inside, "pane_help_over_wiring"), 10, "the pane painted")
+        self.assertLess(facts[3], 0.01)
+
+        self.driver("tab", "1057", "0")
+        self.driver("tab", "1057", "1")  # the picture alone now: the same check sees it
+        self.wait_for(lambda: (self.painted(inside, "pane_wiring_english") or (0, 0, 0, 0.0))[3] > 0.05, 10,
+                      "the diagram's colours")
+
+    def painted(self, rect, name):
+        """image_facts of `rect` on a new screenshot once more than a flat colour is drawn there."""
+        facts = winehost.image_facts(self.screenshot(name), rect)
+        return facts if facts[2] > 5 else None
+
     def test_chinese_pane_with_the_wiring_diagram(self):
         self.start(language=1)
         self.driver("click", "1050")
         self.assertTrue(self.driver("text", "1046").startswith("看门狗简单使用说明："))
         self.screenshot("pane_help_chinese")
         self.driver("tab", "1057", "1")
-        self.assertTrue(self.controls()[1058][0]["visible"])
-        self.screenshot("pane_wiring_chinese")
+        picture = self.controls()[1058][0]
+        self.assertTrue(picture["visible"])
+        left, top, right, bottom = picture["rect"]
+        # Drawn, not clipped away under the tab control: the diagram's colours show.
+        self.wait_for(lambda: (self.painted((left + 4, top + 4, right - 4, bottom - 4), "pane_wiring_chinese")
+                               or (0, 0, 0, 0.0))[3] > 0.05, 10, "the diagram's colours")
 
 
 if __name__ == "__main__":

@@ -7,51 +7,90 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
+import main_window_layout as layout  # noqa: E402
 import winehost  # noqa: E402
 
 ABOUT_CAPTION = "关于 Quellon"
+BASE_UNITS = (6, 12)  # the dialog font's, at 96 dpi: the prefix set-up measured them
 
 
-def template_controls():
+def template_dump():
+    """(header lines {name: fields}, control rows) of the main window's template."""
     out = subprocess.run([os.path.join(winehost.NATIVE_BIN, "template_dump")], capture_output=True, check=True)
-    rows = []
-    for line in out.stdout.decode("utf-8").splitlines()[1:]:  # the first line is the caption
+    header, rows = {}, []
+    for line in out.stdout.decode("utf-8").splitlines():
         fields = line.split("\t")
-        rows.append(dict(id=int(fields[0]), cls=fields[1], visible=fields[2] == "1", enabled=fields[3] == "1"))
-    return rows
+        if fields[0] in ("caption", "font", "dialog"):
+            header[fields[0]] = fields[1:]
+            continue
+        x, y, cx, cy = (int(v) for v in fields[2].split(","))
+        rows.append(dict(id=int(fields[0]), cls=fields[1], x=x, y=y, cx=cx, cy=cy, style=int(fields[3], 16),
+                         ex_style=int(fields[4], 16)))
+    return header, rows
+
+
+def control_id(text):
+    value = int(text)
+    return -1 if value in (0xFFFF, 0xFFFFFFFF) else value  # a control without a number
+
+
+class TemplateTest(unittest.TestCase):
+    def test_template_follows_the_layout(self):
+        header, rows = template_dump()
+        self.assertEqual(header["caption"], [layout.CAPTION])
+        self.assertEqual(header["font"], [str(layout.FONT[0]), layout.FONT[1]])
+        dialog_rect, dialog_style, dialog_ex_style = header["dialog"]
+        self.assertEqual(tuple(int(v) for v in dialog_rect.split(",")), layout.DIALOG_RECT)
+        self.assertEqual(int(dialog_style, 16), layout.DIALOG_STYLE)
+        self.assertEqual(int(dialog_ex_style, 16), layout.DIALOG_EX_STYLE)
+        expected = layout.expected_controls()
+        self.assertEqual([r["id"] for r in rows], [e["id"] for e in expected])
+        for row, want in zip(rows, expected):
+            with self.subTest(control=want["id"]):
+                self.assertEqual(row["cls"].lower(), want["cls"].lower())
+                self.assertEqual((row["x"], row["y"], row["cx"], row["cy"]),
+                                 (want["x"], want["y"], want["cx"], want["cy"]))
+                self.assertEqual(f"{row['style']:08X}", f"{want['style']:08X}")
+                self.assertEqual(row["ex_style"], 0)
 
 
 class MainWindowTest(winehost.WineTestCase):
-    def test_controls_geometry_menu_and_about_box(self):
+    def test_live_window_follows_the_layout_menu_and_about_box(self):
         self.start_torvik()
         time.sleep(1.5)  # a few ticks: the status panel fills in
         shot = self.screenshot("main_window")
         # Space or Enter on "Reset now" would reset the PC: the focus starts on the log.
         self.assertEqual(self.driver("focus").split("\t")[0], "1029")
 
-        listed = self.controls()
-        template = template_controls()
-        self.assertEqual(len(template), 47)
-        rows = [row for rows in listed.values() for row in rows]
-        self.assertEqual(len(rows), 47)
-        for expected in template:
-            if expected["id"] == -1:
-                continue
-            with self.subTest(control=expected["id"]):
-                self.assertIn(expected["id"], listed)
-                actual = listed[expected["id"]][0]
-                self.assertEqual(actual["cls"].lower(), expected["cls"].lower())
-                self.assertEqual(actual["visible"], expected["visible"])
-                self.assertEqual(actual["enabled"], expected["enabled"])
+        window = dict(line.split(" ", 1) for line in self.driver("window").splitlines())
+        self.assertEqual((window["visible"], window["enabled"], window["iconic"]), ("1", "1", "0"))
+        client_left, client_top, _, _ = self.client_rect()
+        listed = self.driver("list").splitlines()
+        live = [line.split("\t") for line in listed]
+        expected = layout.expected_controls()
+        # Children are listed in z-order, which the dialog manager takes from the template.
+        self.assertEqual([control_id(f[0]) for f in live], [e["id"] for e in expected])
+        for fields, want in zip(live, expected):
+            with self.subTest(control=want["id"]):
+                self.assertEqual(fields[1].lower(), want["cls"].lower())
+                self.assertEqual((fields[2], fields[3]), (str(int(want["visible"])), str(int(want["enabled"]))))
+                left, top, right, bottom = (int(v) for v in fields[4].split(","))
+                actual = (left - client_left, top - client_top, right - client_left, bottom - client_top)
+                self.assertEqual(actual, layout.client_pixels(want, *BASE_UNITS))
 
+        controls = self.controls()
         left, top, right, bottom = self.window_rect()
-        list_left = listed[1039][0]["rect"][0]
+        list_left = controls[1039][0]["rect"][0]
         self.assertEqual((left, top), (1, 1))
         self.assertEqual(bottom - top, 500)
         # Sized while the window stood at (0, 0), then moved by one pixel with its list box.
         self.assertEqual(right, list_left - 2)
 
-        self.assertIn("Torvik V9.00", self.driver("window"))
+        # The shot shows the window: the whole screen, and far more than one flat colour
+        # where the window stands.
+        self.assertEqual(winehost.image_facts(shot)[:2], (1280, 1024))
+        self.assertGreater(winehost.image_facts(shot, (left, top, right, bottom))[2], 20)
+
         menu = self.driver("menu").splitlines()
         self.assertEqual(menu[-2:], ["sep", "16\t关于 Quellon(&A)..."])
 
@@ -66,7 +105,6 @@ class MainWindowTest(winehost.WineTestCase):
         self.screenshot("about_box")
         self.driver("key", "1", "enter", caption=ABOUT_CAPTION)
         self.driver("wait-gone", "10", caption=ABOUT_CAPTION)
-        self.assertTrue(os.path.getsize(shot) > 0)
 
     def test_with_no_board_close_enter_and_escape_each_end_the_program_at_once(self):
         for how in (["close"], ["key", "1026", "enter"], ["key", "1025", "escape"]):

@@ -23,6 +23,10 @@ EXE_BIN = os.environ.get("TORVIK_EXE_BIN") or WIN64_BIN
 TORVIK_EXE = os.path.join(EXE_BIN, "Torvik.exe")
 UIDRIVER = os.path.join(EXE_BIN, "uidriver.exe")
 MAIN_CAPTION = "Torvik V9.00"
+# Where Wine 8 reads the screen's DPI from: user32's system DPI (the desktop key) and
+# the font code's (the current hardware profile).
+DPI_KEYS = [r"HKCU\Control Panel\Desktop",
+            r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"]
 
 
 def run_captured(command, env, timeout, cwd=None):
@@ -59,6 +63,43 @@ def wine_env(display=None):
     if display:
         env["DISPLAY"] = display
     return env
+
+
+def stop_prefix():
+    """Ends every Wine process of the prefix and waits until its registry is saved."""
+    subprocess.run(["wineserver", "-k"], env=wine_env(), check=False)
+    subprocess.run(["wineserver", "-w"], env=wine_env(), check=False, timeout=60)
+
+
+def set_dpi(dpi):
+    """Sets the prefix's screen DPI (96 = 100 %); programs started afterwards see it."""
+    stop_prefix()
+    for key in DPI_KEYS:
+        subprocess.run(["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"],
+                       env=wine_env(), check=True, capture_output=True)
+    stop_prefix()
+
+
+def unlink_com_ports():
+    """Removes every COM port link of the prefix (Wine links com1 to the host's ttyS0)."""
+    dosdevices = os.path.join(PREFIX, "dosdevices")
+    for name in os.listdir(dosdevices):
+        if name.lower().startswith("com"):
+            os.unlink(os.path.join(dosdevices, name))
+
+
+def image_facts(path, crop=None):
+    """(width, height, distinct colours, mean saturation 0..1) of a PNG, or of the
+    screen rectangle `crop` (left, top, right, bottom) of it, as ImageMagick reads them."""
+    source = path
+    if crop:
+        left, top, right, bottom = crop
+        source = f"{path}[{right - left}x{bottom - top}+{left}+{top}]"
+    out = subprocess.run(["convert", source, "+repage", "-format", "%w %h %k ", "-write", "info:",
+                          "-colorspace", "HSL", "-channel", "G", "-separate", "-format", "%[fx:mean]", "info:"],
+                         capture_output=True, check=True, timeout=60).stdout.decode()
+    width, height, colours, saturation = out.split()
+    return int(width), int(height), int(colours), float(saturation)
 
 
 class VirtualDisplay:
@@ -293,6 +334,13 @@ class WineTestCase(unittest.TestCase):
             if line.startswith("rect "):
                 return tuple(int(v) for v in line.split()[1:5])
         self.fail("no window rectangle")
+
+    def client_rect(self):
+        """The main window's client area in screen pixels (left, top, right, bottom)."""
+        for line in self.driver("window").splitlines():
+            if line.startswith("client-rect "):
+                return tuple(int(v) for v in line.split()[1:5])
+        self.fail("no client rectangle")
 
     def run_log(self):
         path = os.path.join(self.workdir, "RunLog.txt")

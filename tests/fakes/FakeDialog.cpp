@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::uint32_t kListSorted = 0x0002;  // LBS_SORT
 constexpr int kMenuSeparator = -1;
+constexpr std::uint32_t kClipSiblings = 0x04000000u;  // WS_CLIPSIBLINGS
 
 }  // namespace
 
@@ -26,6 +27,7 @@ FakeDialog::FakeDialog() {
                             (t.y + t.cy) * kBaseUnitY / 8};
         controls_[t.id] = c;
         tabOrder_.push_back(t.id);
+        zOrder_.push_back(t.id);
     }
     // Created where the template says: at the top-left corner of the screen.
     window_ = Rect{main.x, main.y, main.x + main.cx * kBaseUnitX / 4 + 2 * kFrame,
@@ -215,6 +217,22 @@ void FakeDialog::SetWindowPos(int x, int y, int cx, int cy, unsigned flags) {
         window_.right = window_.left + cx;
         window_.bottom = window_.top + cy;
     }
+}
+
+void FakeDialog::BringItemToTop(int id) {
+    control(id);
+    zOrder_.erase(std::find(zOrder_.begin(), zOrder_.end(), id));
+    zOrder_.insert(zOrder_.begin(), id);
+}
+
+bool FakeDialog::IsAbove(int upper, int lower) {
+    control(upper);
+    control(lower);
+    return std::find(zOrder_.begin(), zOrder_.end(), upper) < std::find(zOrder_.begin(), zOrder_.end(), lower);
+}
+
+bool FakeDialog::IsDrawnOver(int upper, int lower) {
+    return IsAbove(upper, lower) && control(lower).source.hasStyle(kClipSiblings);
 }
 
 void FakeDialog::AppendSystemMenuSeparator() {

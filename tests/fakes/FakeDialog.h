@@ -89,6 +89,12 @@ public:
     bool answerYes = false;
     std::function<void()> whileAsking;
 
+    // Whether `upper` is seen where it overlaps `lower`: it is above in the z-order and
+    // `lower` clips its siblings. A lower sibling without WS_CLIPSIBLINGS may paint
+    // into the upper one's area; the window system gives no order for that.
+    bool IsDrawnOver(int upper, int lower);
+    bool IsAbove(int upper, int lower);  // in the z-order alone
+    int dpi = kStandardDpi;
     bool hasSystemMenu = true;
     bool minimised = false;
     std::vector<Point> iconsPainted;
@@ -121,6 +127,8 @@ public:
     Rect GetItemScreenRect(int id) override;
     Rect GetWindowRect() override { return window_; }
     void SetWindowPos(int x, int y, int cx, int cy, unsigned flags) override;
+    int GetDpi() override { return dpi; }
+    void BringItemToTop(int id) override;
     bool HasSystemMenu() override { return hasSystemMenu; }
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(int command, const std::string& text) override;
@@ -149,6 +157,7 @@ private:
     std::vector<int> tabOrder_;  // template order
     int focused_ = 0;
     std::map<int, bool> systemMenuChecks_;
+    std::vector<int> zOrder_;  // top first; the template's order at creation
     Rect window_;
     bool ended_ = false;
     int endResult_ = 0;

@@ -82,6 +82,26 @@ TEST(SidePane, HelpOnTheWiringTabShowsTheHelpTextButLeavesTheTabAndPicture) {
     EXPECT_EQ(p.dialog.GetTabSelection(ctl::kTabs), 1);
     EXPECT_TRUE(p.Visible(ctl::kWiringPicture));
     EXPECT_TRUE(p.Visible(ctl::kHelpText));
+    EXPECT_TRUE(p.dialog.IsDrawnOver(ctl::kHelpText, ctl::kWiringPicture)) << "the text asked for is what is seen";
+}
+
+TEST(SidePane, TheShownPageGoesAboveTheTabControl) {
+    Pane p;
+    for (int tab : {1, 2, 0, 1}) {
+        p.dialog.SelectTab(ctl::kTabs, tab);
+        const int page = tab == 0 ? ctl::kHelpText : tab == 1 ? ctl::kWiringPicture : ctl::kProcessList;
+        // The picture clips its siblings: under the tab control it would not show at all.
+        EXPECT_TRUE(p.dialog.IsAbove(page, ctl::kTabs)) << tab;
+    }
+}
+
+TEST(SidePane, HelpTextStaysOverThePictureWhateverRaisedThePictureBefore) {
+    Pane p;
+    p.dialog.SelectTab(ctl::kTabs, 1);
+    p.dialog.BringItemToTop(ctl::kWiringPicture);  // as any earlier reorder may have left it
+    ASSERT_FALSE(p.dialog.IsDrawnOver(ctl::kHelpText, ctl::kWiringPicture));
+    p.dialog.Click(ctl::kDaysHelp);
+    EXPECT_TRUE(p.dialog.IsDrawnOver(ctl::kHelpText, ctl::kWiringPicture));
 }
 
 TEST(SidePane, TabsSwitchThePagesAndLeaveTheGeometry) {

@@ -157,6 +157,19 @@ void Win32Dialog::SetWindowPos(int x, int y, int cx, int cy, unsigned flags) {
     ::SetWindowPos(hwnd_, nullptr, x, y, cx, cy, flags);
 }
 
+// The screen's logical DPI, which a system-aware program draws at (and which the
+// dialog font was scaled by). Present since Windows 2000, unlike the per-window calls.
+int Win32Dialog::GetDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : kStandardDpi;
+}
+
+void Win32Dialog::BringItemToTop(int id) {
+    ::SetWindowPos(Item(id), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 bool Win32Dialog::HasSystemMenu() { return GetSystemMenu(hwnd_, FALSE) != nullptr; }
 void Win32Dialog::AppendSystemMenuSeparator() { AppendMenuW(GetSystemMenu(hwnd_, FALSE), MF_SEPARATOR, 0, nullptr); }
 void Win32Dialog::AppendSystemMenuItem(int command, const std::string& text) {

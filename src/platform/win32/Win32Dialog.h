@@ -42,6 +42,8 @@ public:
     Rect GetItemScreenRect(int id) override;
     Rect GetWindowRect() override;
     void SetWindowPos(int x, int y, int cx, int cy, unsigned flags) override;
+    int GetDpi() override;
+    void BringItemToTop(int id) override;
     bool HasSystemMenu() override;
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(int command, const std::string& text) override;
