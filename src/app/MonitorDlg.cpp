@@ -53,7 +53,8 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       runLog_(ports.dialog, ports.clock),
       hid_(ports.hidDevices, state_.link),
       board_(state_.link, hid_),
-      website_(ports.http, ports.clock) {
+      website_(ports.http, ports.clock),
+      windowScan_(ports.windows) {
     board_.AttachSerialPort(serialPort_.get());
 }
 

@@ -20,6 +20,7 @@
 #include "platform/SerialDevice.h"
 #include "storage/RunLog.h"
 #include "supervision/WebsiteProbe.h"
+#include "supervision/WindowScan.h"
 
 namespace torvik {
 
@@ -59,6 +60,9 @@ public:
     // Applies the website answer that came in since the last look (each tick looks).
     void PollWebsiteProbe();
     bool WebsiteRequestInFlight() const { return website_.InFlight(); }
+    // Applies the window titles read since the last look (each tick looks).
+    void PollWindowScan();
+    bool WindowScanBusy() const { return windowScan_.Busy(); }
 
 private:
     using Handler = DialogReply (CMonitorDlg::*)(const DialogEvent&);
@@ -109,7 +113,10 @@ private:
     DialogReply OnPickProgram(const DialogEvent& event);
     DialogReply OnProgramTest(const DialogEvent& event);
     DialogReply OnWebsiteTest(const DialogEvent& event);
-    bool IsProgramRunning();
+    bool AskWhetherProgramRuns(WindowScan::Purpose purpose);
+    bool ProgramRunsAmong(const std::string& appName, const std::vector<std::string>& titles);
+    void ApplyWindowTitles(const WindowScan::Request& request, const std::vector<std::string>& titles);
+    void RunHealthChecksAfterProgram(bool programMissing);
     void StartWebsiteProbe(WebsiteProbe::Purpose purpose);
     void ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachable);
 
@@ -133,6 +140,7 @@ private:
     BoardLink board_;
     WebsiteProbe website_;
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
+    WindowScan windowScan_;
 };
 
 }  // namespace torvik

@@ -7,11 +7,18 @@
 
 namespace torvik {
 void CMonitorDlg::RunHealthChecks() {
+    // The window titles are read on a worker; the pass goes on, in its order, once they are in.
+    if (windowScan_.Asked(WindowScan::Purpose::HealthCheck)) return;  // the last pass still waits for them
+    if (!state_.pickingProgram && AskWhetherProgramRuns(WindowScan::Purpose::HealthCheck)) return;
+    RunHealthChecksAfterProgram(false);
+}
+
+void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing) {
     const auto resetThePc = [this] {
         AppendLog("Reboot the system!");  // on the disk before the board acts
         board_.SendCommand(command::kResetNow);
     };
-    if (!state_.pickingProgram && !IsProgramRunning()) resetThePc();
+    if (programMissing) resetThePc();
     if (CountDisplayAdapters(ports_.displayDevices) != state_.baselineAdapterCount) resetThePc();
     if (IsChecked(dlg_, ctl::kVideoCardCheck) &&
         CountDisplayAdapters(ports_.displayDevices) != state_.baselineAdapterCount) {
