@@ -44,11 +44,12 @@ std::uint32_t Win32WindowList::Style(WindowHandle window) {
 }
 
 bool Win32WindowList::Title(WindowHandle window, std::string& title) {
-    // InternalGetWindowText reads the title from the window itself and sends no message:
-    // GetWindowTextLength would send WM_GETTEXTLENGTH to the window's thread, which
-    // hangs with a hung program, and GetWindowText sends WM_GETTEXT to our own windows,
-    // whose thread may be the one waiting for this read. 255 UTF-16 units give at least
-    // the 127 GBK bytes that count.
+    // This runs on the probe's worker thread. GetWindowText and GetWindowTextLength send
+    // WM_GETTEXT / WM_GETTEXTLENGTH to the windows of our own process, whose thread may
+    // be busy or waiting for this read (Wine sends WM_GETTEXTLENGTH to every window,
+    // costing a round trip to each program). InternalGetWindowText reads the title from
+    // the window itself and sends nothing. 255 UTF-16 units give at least the 127 GBK
+    // bytes that count.
     const HWND hwnd = ToHwnd(window);
     wchar_t text[256];
     SetLastError(ERROR_SUCCESS);
