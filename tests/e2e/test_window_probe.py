@@ -21,11 +21,12 @@ class WindowProbeTest(winehost.WineTestCase):
         with open(os.path.join(self.workdir, "config.inf"), "wb") as f:
             f.write(f"timeout=10;\r\nTimedRestartDays=0;\r\nlanguage=0;\r\nAppName={app_name};\r\n".encode("gbk"))
 
-    def listed(self, at_least):
-        """The process list's lines, once the list holds at least `at_least` of them."""
+    def listed(self, at_least=1):
+        """The process list's lines once it is filled (it fills at a tick once the titles
+        are read): at least `at_least` lines, our own window's among them."""
         def lines():
             items = self.driver("items", PROCESS_LIST).split("\n")[:-1]
-            return items if len(items) >= at_least else None
+            return items if len(items) >= at_least and winehost.MAIN_CAPTION in items else None
         return self.wait_for(lines, 30, f"{at_least} lines in the process list")
 
     def program_test(self, title):
@@ -52,9 +53,8 @@ class WindowProbeTest(winehost.WineTestCase):
         self.start_torvik()
 
         self.driver("click", ADD)
-        items = self.listed(2)
+        items = self.listed()
         self.assertIn("SmallMiner", items)
-        self.assertIn(winehost.MAIN_CAPTION, items)
         self.assertNotIn("HiddenMiner", items)
 
         self.assertEqual(self.program_test("HiddenMiner"), '"HiddenMiner" is not running!')

@@ -66,6 +66,9 @@ def press_among_windows(seconds, env, torvik_started):
     test_pressed = click(1032)
     time.sleep(max(0.0, test_pressed + 6 - time.monotonic()))
     add_pressed = click(1037)
+    time.sleep(max(0.0, add_pressed + 8 - time.monotonic()))
+    _, items, _ = winehost.run_captured(["wine", winehost.UIDRIVER, "items", "1039"], env, timeout=120)
+    print(f"process list lines 8 s after Add: {items.count(chr(10))}")
     time.sleep(max(0.0, torvik_started + seconds - time.monotonic()))
     return {"first pass": (torvik_started + 15, test_pressed), "Test pressed": (test_pressed, add_pressed),
             "Add pressed": (add_pressed, add_pressed + 12)}
@@ -131,7 +134,11 @@ def main():
         torvik.wait()
         subprocess.run(["wineserver", "-k"], env=winehost.wine_env(), check=False)
         board.stop()
-        display.stop()
+        try:
+            display.stop()
+        except subprocess.TimeoutExpired:  # thousands of windows take the display a while to free
+            display.proc.kill()
+            display.proc.wait()
         if silent:
             silent.close()
 
