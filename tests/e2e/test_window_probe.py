@@ -12,7 +12,7 @@ import winehost  # noqa: E402
 
 TESTWINDOW = os.path.join(winehost.WIN64_BIN, "testwindow.exe")
 MANYWINDOWS = os.path.join(winehost.WIN64_BIN, "manywindows.exe")
-FILLERS = 1000  # the benchmark's mode uses 3,000
+FILLERS = 3000  # as many as the benchmark's mode; the run is shorter (a list box's cost grows faster than its lines)
 PROGRAM_EDIT, PROGRAM_TEST, ADD, PROCESS_LIST = "1026", "1032", "1037", "1039"
 
 
@@ -63,7 +63,9 @@ class WindowProbeTest(winehost.WineTestCase):
 
     def test_a_desktop_full_of_windows_keeps_the_feed_regular(self):
         fillers = self.start_windows_program(MANYWINDOWS, str(FILLERS))
-        self.driver("wait", "400", caption="Filler 00001")  # made last
+        # Made last: once it stands, they all do (a minute or two under load).
+        self.wait_for(lambda: self.driver("wait", "10", caption="Filler 00001", check=False)[0] == 0, 400,
+                      f"{FILLERS} windows")
         self.write_config("Filler 00001")
         board = self.attach_board(4, "--version", "900")
         started = time.monotonic()
@@ -83,7 +85,7 @@ class WindowProbeTest(winehost.WineTestCase):
         feeds = [ms for ms, _, _ in board.kinds("feed")]
         gaps = [b - a for a, b in zip(feeds, feeds[1:])]
         self.assertGreater(len(feeds), 20)
-        self.assertLess(max(gaps), 3000, f"longest feed gap {max(gaps)} ms")
+        self.assertLess(max(gaps), 4000, f"longest feed gap {max(gaps)} ms")
         self.assertFalse(board.kinds("reset-pc"))
         self.assertFalse(board.kinds("reset-now"))
         self.assertIsNone(fillers.poll(), "the windows stood to the end")
