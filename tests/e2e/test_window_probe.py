@@ -30,20 +30,26 @@ class WindowProbeTest(winehost.WineTestCase):
         return self.wait_for(lines, 30, f"{at_least} lines in the process list")
 
     def program_test(self, title):
-        """Sets the watched title, presses Test and returns the line it logged."""
+        """Sets the watched title, presses Test and returns its answer: "Running!" or the
+        not-running line (other lines, such as the device search's, are passed over)."""
         self.driver("settext", PROGRAM_EDIT, title)
         before = len(self.run_log())
         self.driver("click", PROGRAM_TEST)
-        def first_new_line():
-            new = self.run_log()[before:]
-            return new.split(b"\r\n", 1)[0].split(b" : ", 1)[1] if b"\r\n" in new else None
-        return self.wait_for(first_new_line, 20, f"the Test line for {title!r}").decode("gbk")
+        answers = {"Running!", f'"{title}" is not running!'}
+
+        def answer():
+            for line in self.run_log()[before:].decode("gbk").split("\r\n"):
+                text = line.split(" : ", 1)[-1]
+                if text in answers:
+                    return text
+            return None
+        return self.wait_for(answer, 20, f"the Test answer for {title!r}")
 
     def test_hidden_window_is_never_seen_and_a_minimised_one_is(self):
         self.start_windows_program(TESTWINDOW, "HiddenMiner", "--hidden")
         self.start_windows_program(TESTWINDOW, "SmallMiner", "--minimized")
-        self.driver("wait", "30", caption="HiddenMiner")
-        self.driver("wait", "30", caption="SmallMiner")
+        self.driver("wait", "60", caption="HiddenMiner")
+        self.driver("wait", "60", caption="SmallMiner")
         hidden = self.driver("window", caption="HiddenMiner").splitlines()
         small = self.driver("window", caption="SmallMiner").splitlines()
         self.assertIn("visible 0", hidden)
@@ -61,7 +67,7 @@ class WindowProbeTest(winehost.WineTestCase):
         self.assertEqual(self.program_test("SmallMiner"), "Running!")
         self.assertEqual(self.driver("items", PROCESS_LIST), "", "a probe empties the list")
 
-    def test_a_desktop_full_of_windows_keeps_the_feed_regular(self):
+    def test_thousands_of_windows_keep_the_feed_regular(self):
         fillers = self.start_windows_program(MANYWINDOWS, str(FILLERS))
         # Made last: once it stands, they all do (a minute or two under load).
         self.wait_for(lambda: self.driver("wait", "10", caption="Filler 00001", check=False)[0] == 0, 400,
