@@ -59,7 +59,8 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       website_(ports.http, ports.clock),
       sleepGuard_(ports.power),
       closeGuard_(ports.dialog, state_),
-      startWithWindows_(ports.dialog, ports.startupShortcut, runLog_) {
+      startWithWindows_(ports.dialog, ports.startupShortcut, runLog_),
+      windowScan_(ports.windows) {
     board_.AttachSerialPort(serialPort_.get());
 }
 

@@ -28,6 +28,7 @@
 #include "storage/RunLog.h"
 #include "supervision/SleepGuard.h"
 #include "supervision/WebsiteProbe.h"
+#include "supervision/WindowScan.h"
 #include "ui/PaneGeometry.h"
 
 namespace torvik {
@@ -78,6 +79,9 @@ public:
     bool WebsiteRequestInFlight() const { return website_.InFlight(); }
     // True from the moment Windows ends the session (or Torvik restarts it) until that is called off.
     bool SessionEnding() const { return sessionEnding_; }
+    // Applies the window titles read since the last look (each tick looks).
+    void PollWindowScan();
+    bool WindowScanBusy() const { return windowScan_.Busy(); }
 
 private:
     using Handler = DialogReply (CMonitorDlg::*)(const DialogEvent&);
@@ -134,7 +138,10 @@ private:
     DialogReply OnPickProgram(const DialogEvent& event);
     DialogReply OnProgramTest(const DialogEvent& event);
     DialogReply OnWebsiteTest(const DialogEvent& event);
-    bool IsProgramRunning();
+    bool AskWhetherProgramRuns(WindowScan::Purpose purpose);
+    bool ProgramRunsAmong(const std::string& appName, const std::vector<std::string>& titles);
+    void ApplyWindowTitles(const WindowScan::Request& request, const std::vector<std::string>& titles);
+    void RunHealthChecksAfterProgram(bool programMissing);
     void StartWebsiteProbe(WebsiteProbe::Purpose purpose);
     void ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachable);
 
@@ -180,6 +187,7 @@ private:
         std::string where;    // "COM4" or "HID"
     };
     LinkSeen linkSeen_;
+    WindowScan windowScan_;
 };
 
 }  // namespace torvik

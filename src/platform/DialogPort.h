@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Geometry.h"
 
@@ -45,6 +46,10 @@ public:
     // List boxes.
     virtual void ResetList(int id) = 0;
     virtual void AddListString(int id, const std::string& text) = 0;
+    // Adds many lines at once; an implementation may draw the list once at the end.
+    virtual void AddListStrings(int id, const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) AddListString(id, line);
+    }
     virtual int GetListCount(int id) = 0;
     virtual std::string GetListText(int id, int index) = 0;
     // The current line (in a multiple-selection list, the one with the focus); -1 for none.

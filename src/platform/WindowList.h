@@ -1,5 +1,7 @@
 // The top-level windows of the desktop, shaped after the calls the program-window
-// probe makes: enumerate, ask the visible bit, read the title.
+// probe makes: enumerate, read the style bits, read the title. The probe calls it
+// from a worker thread, so an implementation must never wait for the user-interface
+// thread (a title read that sends a message to our own window would).
 #pragma once
 
 #include <cstdint>
@@ -10,14 +12,19 @@ namespace torvik {
 
 using WindowHandle = std::uintptr_t;
 
+// Style bits as the system reports them.
+constexpr std::uint32_t kWindowStyleVisible = 0x10000000u;    // WS_VISIBLE
+constexpr std::uint32_t kWindowStyleMinimised = 0x20000000u;  // WS_MINIMIZE
+
 class WindowList {
 public:
     virtual ~WindowList() = default;
     // Calls `visit` once for every top-level window, on the calling thread, before returning.
     virtual void EnumTopLevel(const std::function<void(WindowHandle)>& visit) = 0;
-    // The window's visible style bit.
-    virtual bool IsVisible(WindowHandle window) = 0;
-    // The window's whole title, as GBK; false when it cannot be read (the window has closed).
+    // The window's style bits (0 once the window has closed).
+    virtual std::uint32_t Style(WindowHandle window) = 0;
+    // The window's title as GBK, at least its first 127 bytes (a longer title may come
+    // cut); false when it cannot be read (the window has closed).
     virtual bool Title(WindowHandle window, std::string& title) = 0;
 };
 

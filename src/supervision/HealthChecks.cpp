@@ -7,13 +7,20 @@
 
 namespace torvik {
 void CMonitorDlg::RunHealthChecks() {
+    // The window titles are read on a worker; the pass goes on, in its order, once they are in.
+    if (windowScan_.Asked(WindowScan::Purpose::HealthCheck)) return;  // the last pass still waits for them
     ++state_.counters.healthPasses;
+    if (!state_.pickingProgram && AskWhetherProgramRuns(WindowScan::Purpose::HealthCheck)) return;
+    RunHealthChecksAfterProgram(false);
+}
+
+void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing) {
     const auto resetThePc = [this](ResetCause cause) {
         AppendLog("Reboot the system!");  // on the disk before the board acts
         board_.SendCommand(command::kResetNow);
         CountReset(cause);
     };
-    if (!state_.pickingProgram && !IsProgramRunning()) resetThePc(ResetCause::Program);
+    if (programMissing) resetThePc(ResetCause::Program);
     const int adapters = CountDisplayAdapters(ports_.displayDevices);
     state_.counters.adaptersNow = static_cast<unsigned>(adapters);
     if (adapters != state_.baselineAdapterCount) resetThePc(ResetCause::Adapters);

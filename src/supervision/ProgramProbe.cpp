@@ -1,6 +1,11 @@
 // The watched program: it counts as running while a visible top-level window has
 // exactly the title in the AppName edit. Add lists the visible windows' titles in
 // the process list, and a pick copies one into the edit.
+//
+// The titles are read on a worker thread (WindowScan): with thousands of windows the
+// reads take seconds, and the tick must go on feeding the board meanwhile. Each
+// request keeps the AppName text it was made with; its answer is applied at the next
+// tick after the titles are in, requests in the order they were made.
 #include "app/GbkText.h"
 #include "app/MonitorDlg.h"
 #include "supervision/WindowTitles.h"
@@ -13,14 +18,41 @@ constexpr int kProcessListTab = 2;
 
 }  // namespace
 
-bool CMonitorDlg::IsProgramRunning() {
+// Starts the probe; false when there is nothing to ask (an empty AppName watches
+// nothing and counts as running). Either way the probe empties the process list.
+bool CMonitorDlg::AskWhetherProgramRuns(WindowScan::Purpose purpose) {
     const std::string appName = dlg_.GetItemText(ctl::kProgramEdit);
     dlg_.ResetList(ctl::kProcessList);
-    if (appName.empty()) return true;
-    for (const std::string& title : VisibleWindowTitles(ports_.windows))
-        if (title == appName) return true;
+    if (appName.empty()) return false;
+    windowScan_.Ask({purpose, appName});
+    return true;
+}
+
+bool CMonitorDlg::ProgramRunsAmong(const std::string& appName, const std::vector<std::string>& titles) {
+    dlg_.ResetList(ctl::kProcessList);  // a fill that came in meanwhile goes too: only Add fills the list
+    if (ProgramIsAmong(appName, titles)) return true;
     AppendLog("\"" + CutAtCharBoundary(appName, kNotRunningNameLimit) + "\" is not running!");
     return false;
+}
+
+void CMonitorDlg::PollWindowScan() {
+    if (const auto result = windowScan_.Poll())
+        for (const WindowScan::Request& request : result->requests) ApplyWindowTitles(request, result->titles);
+}
+
+void CMonitorDlg::ApplyWindowTitles(const WindowScan::Request& request, const std::vector<std::string>& titles) {
+    switch (request.purpose) {
+    case WindowScan::Purpose::AddButton:
+        dlg_.ResetList(ctl::kProcessList);
+        dlg_.AddListStrings(ctl::kProcessList, titles);
+        return;
+    case WindowScan::Purpose::TestButton:
+        if (ProgramRunsAmong(request.appName, titles)) AppendLog("Running!");
+        return;
+    case WindowScan::Purpose::HealthCheck:
+        RunHealthChecksAfterProgram(!ProgramRunsAmong(request.appName, titles));
+        return;
+    }
 }
 
 DialogReply CMonitorDlg::OnAddProgram(const DialogEvent&) {
@@ -30,7 +62,7 @@ DialogReply CMonitorDlg::OnAddProgram(const DialogEvent&) {
     dlg_.ResetList(ctl::kProcessList);
     state_.pickingProgram = true;
     state_.paneExpanded = false;
-    for (const std::string& title : VisibleWindowTitles(ports_.windows)) dlg_.AddListString(ctl::kProcessList, title);
+    windowScan_.Ask({WindowScan::Purpose::AddButton, {}});  // the list fills when the titles are in
     ExpandPane();  // opened for picking, not by help: paneExpanded stays false
     return kHandled;
 }
@@ -45,7 +77,7 @@ DialogReply CMonitorDlg::OnPickProgram(const DialogEvent&) {
 }
 
 DialogReply CMonitorDlg::OnProgramTest(const DialogEvent&) {
-    if (IsProgramRunning()) AppendLog("Running!");
+    if (!AskWhetherProgramRuns(WindowScan::Purpose::TestButton)) AppendLog("Running!");
     return kHandled;
 }
 

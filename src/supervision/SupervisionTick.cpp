@@ -12,6 +12,7 @@ namespace torvik {
 
 void CMonitorDlg::SupervisionTick() {
     PollWebsiteProbe();  // a website answer that came in since the last tick
+    PollWindowScan();    // window titles read since the last tick
     TickState& tick = state_.tick;
     const Settings& settings = state_.settings;
     const std::int64_t remaining = RemainingSeconds(settings.restartDays, tick.uptimeSeconds);

@@ -1,6 +1,7 @@
 // Titles of the visible top-level windows, as the program-window probe compares them.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -12,9 +13,13 @@ namespace torvik {
 constexpr std::size_t kTitleLimit = 127;          // bytes of a title that count
 constexpr std::size_t kNotRunningNameLimit = 237;  // bytes of the name in the not-running line
 
-// Every visible top-level window's title, in the system's order, each cut to its
-// first 127 bytes at a character boundary. There is no limit on the number of
-// windows; a window that closed before its title could be read is left out.
-std::vector<std::string> VisibleWindowTitles(WindowList& windows);
+// Every top-level window whose style has the visible bit (minimised ones included),
+// in the system's order, each title cut to its first 127 bytes at a character
+// boundary. There is no limit on the number of windows; a window that closed before
+// its title could be read is left out. Stops early, with what it has, once `stop` is set.
+std::vector<std::string> VisibleWindowTitles(WindowList& windows, const std::atomic<bool>* stop = nullptr);
+
+// The probe's rule: some title equals `appName`, byte for byte.
+bool ProgramIsAmong(const std::string& appName, const std::vector<std::string>& titles);
 
 }  // namespace torvik

@@ -104,7 +104,8 @@ class WatchRulesTest(winehost.WineTestCase):
         self.driver("wait", "20", caption="Miner")
         self.start_torvik()
         self.driver("click", "1037")
-        items = self.driver("items", "1039").splitlines()
+        # The list fills at a tick once the window titles are read.
+        items = self.wait_for(lambda: self.driver("items", "1039").splitlines(), 20, "the process list")
         self.assertIn("Miner", items)
         self.assertIn("Torvik V9.00", items)
         self.screenshot("process_list")

@@ -19,21 +19,49 @@ public:
         std::string title;
         bool visible = true;
         bool closesWhileListed = false;  // gone by the time its title is read
+        bool minimised = false;
     };
-    std::vector<Window> windows;
-    int enumerations = 0;
+    std::vector<Window> windows;  // change only while no scan runs (Hold keeps one from finishing)
 
     void Add(const std::string& title, bool visible = true) { windows.push_back({title, visible}); }
     void EnumTopLevel(const std::function<void(WindowHandle)>& visit) override {
-        ++enumerations;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            ++enumerations_;
+            released_.wait(lock, [&] { return !held_; });
+        }
         for (std::size_t i = 0; i < windows.size(); ++i) visit(i + 1);
     }
-    bool IsVisible(WindowHandle w) override { return windows.at(w - 1).visible; }
+    std::uint32_t Style(WindowHandle w) override {
+        const Window& window = windows.at(w - 1);
+        return (window.visible ? kWindowStyleVisible : 0u) | (window.minimised ? kWindowStyleMinimised : 0u);
+    }
     bool Title(WindowHandle w, std::string& title) override {
         if (windows.at(w - 1).closesWhileListed) return false;
         title = windows.at(w - 1).title;
         return true;
     }
+
+    // A slow desktop: scans wait at their start until Release.
+    void Hold() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = true;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = false;
+        released_.notify_all();
+    }
+    int Enumerations() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return enumerations_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
+    int enumerations_ = 0;
 };
 
 class FakeShell : public Shell {

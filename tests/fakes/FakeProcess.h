@@ -45,13 +45,23 @@ struct FakeProcess {
         return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http, power, startupShortcut, metrics};
     }
 
-    ~FakeProcess() { http.ReleaseAll(); }  // a request left waiting would hold the window's end
+    ~FakeProcess() {  // a request or scan left waiting would hold the window's end
+        http.ReleaseAll();
+        windows.Release();
+    }
 
     void Start() { dialog.RunModal(window); }
     // Waits for the website request out now, then lets the window take its answer.
     void WaitForWebsiteAnswer() {
         while (window.WebsiteRequestInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         window.PollWebsiteProbe();
+    }
+    // Waits until every window scan asked for has finished and its answer is applied.
+    void WaitForWindowScan() {
+        while (window.WindowScanBusy()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            window.PollWindowScan();
+        }
     }
     AppState& state() { return window.state(); }
     LinkState& link() { return window.state().link; }

@@ -19,7 +19,12 @@ struct Watching : FakeProcess {
     bool ProgramTest() {
         const std::size_t before = Log().size();
         dialog.Click(ctl::kProgramTest);
+        WaitForWindowScan();
         return Log().find("Running!", before) != std::string::npos;
+    }
+    void AddProgram() {
+        dialog.Click(ctl::kAddProgram);
+        WaitForWindowScan();
     }
     // Lines logged since `from`, without their timestamps.
     std::vector<std::string> LinesSince(std::size_t from) {
@@ -31,6 +36,7 @@ struct Watching : FakeProcess {
     }
     void Pass() {
         window.RunHealthChecks();
+        WaitForWindowScan();
         WaitForWebsiteAnswer();
     }
 };
@@ -48,7 +54,8 @@ TEST(ProgramProbe, TitleMatching) {
         {"letter case", {{"miner"}}, "Miner", false},
         {"trailing blank", {{"Miner"}}, "Miner ", false},
         {"invisible window", {{"Miner", false}}, "Miner", false},
-        {"minimised counts: its visible bit is set", {{"Miner", true}}, "Miner", true},
+        {"minimised window counts", {{"Miner", true, false, true}}, "Miner", true},
+        {"minimised but hidden never matches", {{"Miner", false, false, true}}, "Miner", false},
         {"two equal titles", {{"Miner"}, {"Miner"}}, "Miner", true},
         {"empty AppName watches nothing", {}, "", true},
         {"title cut to 127 bytes", {{long127 + "tail"}}, long127, true},
@@ -71,7 +78,7 @@ TEST(ProgramProbe, LongChineseTitlesAreCutAtACharacterBoundaryAndStillMatchAfter
     std::string title = "x";
     for (int i = 0; i < 80; ++i) title += "矿";  // 161 bytes: byte 127 is half a character
     w.windows.Add(title);
-    w.dialog.Click(ctl::kAddProgram);
+    w.AddProgram();
     w.dialog.PickListLine(ctl::kProcessList, 0);
     const std::string picked = w.dialog.GetItemText(ctl::kProgramEdit);
     EXPECT_EQ(picked.size(), 127u);
@@ -85,7 +92,7 @@ TEST(ProgramProbe, NoLimitOnTheNumberOfWindows) {
     w.windows.Add("Miner");
     w.dialog.TypeText(ctl::kProgramEdit, "Miner");
     EXPECT_TRUE(w.ProgramTest());
-    w.dialog.Click(ctl::kAddProgram);
+    w.AddProgram();
     EXPECT_EQ(w.dialog.GetListCount(ctl::kProcessList), 150);
 }
 
@@ -94,24 +101,31 @@ TEST(ProgramProbe, AddListsSortedTitlesAndAPickFillsTheEditAndEmptyLinesCount) {
     w.windows.Add("Zeta");
     w.windows.Add("");
     w.windows.Add("Hidden", false);
+    w.windows.windows.push_back({"Small", true, false, true});  // minimised
     w.windows.Add("Alpha");
-    w.dialog.Click(ctl::kAddProgram);
-    EXPECT_EQ(w.dialog.control(ctl::kProcessList).items, (std::vector<std::string>{"", "Alpha", "Zeta"}));
+    w.AddProgram();
+    EXPECT_EQ(w.dialog.control(ctl::kProcessList).items, (std::vector<std::string>{"", "Alpha", "Small", "Zeta"}));
     EXPECT_TRUE(w.state().pickingProgram);
-    w.dialog.PickListLine(ctl::kProcessList, 2);
+    w.dialog.PickListLine(ctl::kProcessList, 3);
     EXPECT_EQ(w.dialog.GetItemText(ctl::kProgramEdit), "Zeta");
     EXPECT_TRUE(w.dialog.IsItemEnabled(ctl::kSave)) << "picked, not saved";
-    w.dialog.Click(ctl::kAddProgram);
+    EXPECT_FALSE(w.state().pickingProgram);
+
+    w.AddProgram();
+    const Rect widened = w.dialog.GetWindowRect();
+    w.dialog.PickListLine(ctl::kProcessList, -1);  // a click that leaves no current line: no pick
+    EXPECT_EQ(w.dialog.GetItemText(ctl::kProgramEdit), "Zeta");
+    EXPECT_TRUE(w.state().pickingProgram);
+    EXPECT_EQ(w.dialog.GetWindowRect(), widened);
     w.dialog.PickListLine(ctl::kProcessList, 0);
     EXPECT_EQ(w.dialog.GetItemText(ctl::kProgramEdit), "") << "the empty line switches the rule off";
-    w.dialog.PickListLine(ctl::kProcessList, -1);  // no current line: nothing
 }
 
 TEST(ProgramProbe, TestDuringAPickProbesAndEmptiesTheListAndPassesLeaveTheRuleOut) {
     Watching w;
     w.windows.Add("Other");
     w.dialog.TypeText(ctl::kProgramEdit, "Miner");
-    w.dialog.Click(ctl::kAddProgram);
+    w.AddProgram();
     ASSERT_EQ(w.dialog.GetListCount(ctl::kProcessList), 1);
     const std::size_t before = w.Log().size();
     w.Pass();
@@ -220,13 +234,72 @@ TEST(HealthChecks, AdapterGoneWithMonitoringCheckedLogsInOrder) {
 }
 
 TEST(HealthChecks, TickRunsThePassAtCycleNineteenAndControlsPostponeIt) {
+    // 0: no control clicked; otherwise the control clicked at step 18.
+    for (int control : {0, ctl::kShowTimeCheck, ctl::kShowCardsCheck, ctl::kSoundCheck, ctl::kSetDeviceNumber}) {
+        Watching w;
+        FakeBoard board(w.clock, boardsim::BoardOptions{900});  // a display board enables the controls
+        board.OnSerial(w.serial.Port("COM1"));
+        w.dialog.TypeText(ctl::kProgramEdit, "Miner");
+        const auto steps = [&](int n) {
+            for (int i = 0; i < 2 * n; ++i) {
+                w.clock.ms += 500;
+                w.dialog.Timer();
+            }
+            w.WaitForWindowScan();
+        };
+        const auto passes = [&] { return w.windows.Enumerations(); };
+        steps(18);
+        ASSERT_TRUE(w.link().connected) << control;
+        EXPECT_EQ(passes(), 0) << control;
+        if (control != 0) {
+            ASSERT_TRUE(w.dialog.Click(control)) << control;
+            steps(18);
+            EXPECT_EQ(passes(), 0) << "postponed by " << control;
+        }
+        steps(1);  // step 19 since start or since the click
+        EXPECT_EQ(passes(), 1) << control;
+        EXPECT_NE(w.Log().find("\"Miner\" is not running!"), std::string::npos) << control;
+    }
+}
+
+TEST(HealthChecks, ASlowWindowScanNeitherStopsTheFeedingNorChangesTheLogOrder) {
     Watching w;
+    FakeBoard board(w.clock);
+    board.OnSerial(w.serial.Port("COM1"));
+    w.state().settings.timeoutSeconds = 10;
     w.dialog.TypeText(ctl::kProgramEdit, "Miner");
-    for (int i = 0; i < 36; ++i) w.dialog.Timer();  // 18 steps
-    EXPECT_EQ(w.Log().find("is not running"), std::string::npos);
-    w.dialog.Timer();
-    w.dialog.Timer();  // step 19
-    EXPECT_NE(w.Log().find("\"Miner\" is not running!"), std::string::npos);
+    w.dialog.SetCheck(ctl::kVideoCardCheck, 1);
+    w.display.adapters.clear();  // the adapter rule fires too, after the program rule
+    const auto tick = [&] {
+        w.clock.ms += 500;
+        w.dialog.Timer();
+    };
+    for (int i = 0; i < 4; ++i) tick();  // linked
+    ASSERT_TRUE(w.link().connected);
+    const std::size_t before = w.Log().size();
+    w.windows.Hold();  // thousands of windows: the titles take long to read
+    w.dialog.Click(ctl::kAddProgram);
+    w.dialog.Click(ctl::kProgramTest);
+    w.state().pickingProgram = false;  // as after a pick: the pass probes
+    w.state().tick.cycleCounter = 18;
+    const std::size_t feedsBefore = board.Count(RecordKind::Feed);
+    for (int i = 0; i < 60; ++i) tick();  // 30 s: a pass falls due and waits; the next one is left out
+    EXPECT_EQ(board.Count(RecordKind::Feed), feedsBefore + 30) << "fed every second while the titles are read";
+    EXPECT_TRUE(w.LinesSince(before).empty()) << "nothing of the pass is logged before its program rule";
+    EXPECT_EQ(board.Count(RecordKind::ResetNow), 0u);
+    EXPECT_EQ(w.dialog.GetListCount(ctl::kProcessList), 0);
+
+    w.windows.Add("Other");
+    w.windows.Release();
+    w.WaitForWindowScan();
+    w.WaitForWebsiteAnswer();
+    // Add was asked first and is served by the first scan; Test and the pass by the next, in their order.
+    EXPECT_EQ(w.LinesSince(before),
+              (std::vector<std::string>{"\"Miner\" is not running!", "\"Miner\" is not running!", "Reboot the system!",
+                                        "Reboot the system!", "VideoCards Nquantity error!", "Reboot the system!"}));
+    EXPECT_EQ(board.Count(RecordKind::ResetNow), 3u);
+    EXPECT_EQ(w.windows.Enumerations(), 2);
+    EXPECT_EQ(w.dialog.GetListCount(ctl::kProcessList), 0) << "the probes after Add empty the list";
 }
 
 TEST(WebsiteProbe, SlowSiteNeverStopsTheFeedingAndCountsAsDownAfterFifteenSeconds) {

@@ -3,10 +3,14 @@
 for a number of seconds and reports, from the simulator's timestamps, how regularly the
 board was fed. A benchmark, not a test: it prints figures and asserts nothing.
 
-    tools/bench/feed_cadence.py [--seconds 60] [--silent-website] [--config-line 'AppName=Miner;']
+    tools/bench/feed_cadence.py [--seconds 60] [--silent-website] [--windows 3000]
+                                [--config-line 'AppName=Miner;']
     tools/bench/feed_cadence.py --answer-time [--seconds 60]
 
 --silent-website watches a loopback server that accepts connections and never answers.
+--windows N fills the desktop with N small windows (tools/manywindows), watches one of
+them, and presses the program Test button and the Add button while they stand; it
+reports the longest gap around the first health-check pass and each press.
 --answer-time runs with no board and 0, 5 and 15 serial ports that never answer
 (pseudo-terminals mapped as COM1..COMn) and reports how long the window takes to
 answer a message (WM_NULL) while the device search runs every second.
@@ -52,7 +56,7 @@ def window_answer_time(silent_count, seconds):
     display = winehost.VirtualDisplay().start()
     env = winehost.wine_env(display.name)
     winehost.map_com_ports({n + 1: os.ttyname(slave) for n, (_, slave) in enumerate(ptys)})
-    torvik = subprocess.Popen(["wine", winehost.TORVIK_EXE], cwd=work, env=env, stdin=subprocess.DEVNULL,
+    torvik = subprocess.Popen(["wine", winehost.install_torvik(work)], cwd=work, env=env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         winehost.run_captured(["wine", winehost.UIDRIVER, "wait", "30"], env, timeout=90)
@@ -83,6 +87,51 @@ def answer_time_modes(seconds):
     return 0
 
 
+MANYWINDOWS = os.path.join(winehost.WIN64_BIN, "manywindows.exe")
+WATCHED_FILLER = "Filler 00001"  # made last: once it stands, every window does
+
+
+def start_many_windows(count, env):
+    """Starts tools/manywindows with `count` windows and waits until the last one stands."""
+    proc = subprocess.Popen(["wine", MANYWINDOWS, str(count)], env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    started = time.monotonic()
+    code, _, _ = winehost.run_captured(["wine", winehost.UIDRIVER, "--caption", WATCHED_FILLER, "wait", "600"],
+                                       env, timeout=660)
+    if code != 0:
+        raise RuntimeError("the windows did not come up")
+    print(f"{count} windows made in {time.monotonic() - started:.0f} s")
+    return proc
+
+
+def press_among_windows(seconds, env, torvik_started):
+    """The windows mode's script: lets the first health-check pass run (about 20 s after
+    start), presses Test, then Add, and waits out the run. Returns {phase: (from, to)} in
+    monotonic seconds."""
+    def click(control):
+        before = time.monotonic()
+        winehost.run_captured(["wine", winehost.UIDRIVER, "--timeout", "120", "click", str(control)], env, timeout=180)
+        return before
+
+    time.sleep(max(0.0, torvik_started + 26 - time.monotonic()))
+    test_pressed = click(1032)
+    time.sleep(max(0.0, test_pressed + 6 - time.monotonic()))
+    add_pressed = click(1037)
+    time.sleep(max(0.0, add_pressed + 8 - time.monotonic()))
+    _, items, _ = winehost.run_captured(["wine", winehost.UIDRIVER, "items", "1039"], env, timeout=120)
+    print(f"process list lines 8 s after Add: {items.count(chr(10))}")
+    time.sleep(max(0.0, torvik_started + seconds - time.monotonic()))
+    return {"first pass": (torvik_started + 15, test_pressed), "Test pressed": (test_pressed, add_pressed),
+            "Add pressed": (add_pressed, add_pressed + 12)}
+
+
+def longest_gap_within(feeds_ms, board_started, span):
+    """The longest feed gap that overlaps the span (monotonic seconds)."""
+    lo, hi = ((t - board_started) * 1000 for t in span)
+    gaps = [b - a for a, b in zip(feeds_ms, feeds_ms[1:]) if b >= lo and a <= hi]
+    return max(gaps) if gaps else None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--seconds", type=float, default=60)
@@ -91,11 +140,15 @@ def main():
     parser.add_argument("--silent-website", action="store_true")
     parser.add_argument("--answer-time", action="store_true",
                         help="window answer time with no board and 0, 5 and 15 silent serial ports")
+    parser.add_argument("--windows", type=int, default=0, help="fill the desktop with this many windows")
     args = parser.parse_args()
     if args.answer_time:
         if not os.path.exists(os.path.join(winehost.PREFIX, "system.reg")):
             make_prefix.main()
         return answer_time_modes(args.seconds)
+    if args.windows:
+        args.seconds = max(args.seconds, 50)  # the script below needs the time
+        args.config_line.append(f"AppName={WATCHED_FILLER};")
 
     silent = None
     if args.silent_website:
@@ -114,18 +167,31 @@ def main():
 
     display = winehost.VirtualDisplay().start()
     env = winehost.wine_env(display.name)
+    many = start_many_windows(args.windows, env) if args.windows else None
+    board_started = time.monotonic()
     board = winehost.SimulatedBoard(work, "board", "--version", "900")
     winehost.map_com_ports({4: board.link})
     torvik = subprocess.Popen(["wine", winehost.install_torvik(work)], cwd=work, env=env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    torvik_started = time.monotonic()
+    phases = {}
     try:
-        time.sleep(args.seconds)
+        if args.windows:
+            phases = press_among_windows(args.seconds, env, torvik_started)
+        else:
+            time.sleep(args.seconds)
     finally:
+        if many:
+            many.kill()
         torvik.kill()
         torvik.wait()
         subprocess.run(["wineserver", "-k"], env=winehost.wine_env(), check=False)
         board.stop()
-        display.stop()
+        try:
+            display.stop()
+        except subprocess.TimeoutExpired:  # thousands of windows take the display a while to free
+            display.proc.kill()
+            display.proc.wait()
         if silent:
             silent.close()
 
@@ -143,6 +209,12 @@ def main():
     commands = [ms for ms, kind, _ in board.records() if kind == "reset-now"]
     print(f"resets because the feeding stopped: {len(timeouts)}")
     print(f"reset commands sent by the watch rules: {len(commands)}")
+    for phase, span in phases.items():
+        gap = longest_gap_within(feeds, board_started, span)
+        print(f"longest gap, {phase}: {gap} ms")
+    if args.windows:
+        log = open(os.path.join(work, "RunLog.txt"), "rb").read()
+        print(f"program Test answered: {log.count(b'Running!')}, not-running lines: {log.count(b'is not running!')}")
     if args.silent_website:
         errors = open(os.path.join(work, "RunLog.txt"), "rb").read().count(b"Internet checked error!")
         print(f"website passes counted as failed: {errors}")

@@ -116,6 +116,20 @@ void Win32Dialog::ResetList(int id) { SendItem(id, LB_RESETCONTENT, 0, 0); }
 void Win32Dialog::AddListString(int id, const std::string& text) {
     SendItem(id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromGbk(text).c_str()));
 }
+// A visible list box redraws itself and its scroll bar after every line: 3,000 lines
+// took half a minute under Wine, and a few hundred milliseconds with the drawing off.
+void Win32Dialog::AddListStrings(int id, const std::vector<std::string>& lines) {
+    const HWND list = Item(id);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    std::size_t bytes = 0;
+    for (const std::string& line : lines) bytes += (line.size() + 1) * sizeof(wchar_t);
+    SendMessageW(list, LB_INITSTORAGE, static_cast<WPARAM>(lines.size()), static_cast<LPARAM>(bytes));
+    for (const std::string& line : lines)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromGbk(line).c_str()));
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
 int Win32Dialog::GetListCount(int id) { return static_cast<int>(SendItem(id, LB_GETCOUNT, 0, 0)); }
 std::string Win32Dialog::GetListText(int id, int index) {
     const LRESULT length = SendItem(id, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);

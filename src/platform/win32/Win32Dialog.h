@@ -33,6 +33,7 @@ public:
     void SetSliderPos(int id, int pos) override;
     void ResetList(int id) override;
     void AddListString(int id, const std::string& text) override;
+    void AddListStrings(int id, const std::vector<std::string>& lines) override;
     int GetListCount(int id) override;
     std::string GetListText(int id, int index) override;
     int GetListCurrent(int id) override;

@@ -38,32 +38,25 @@ void Win32WindowList::EnumTopLevel(const std::function<void(WindowHandle)>& visi
     if (enumeration.failure) std::rethrow_exception(enumeration.failure);
 }
 
-bool Win32WindowList::IsVisible(WindowHandle window) {
-    // The window's own style bit, not IsWindowVisible (which also asks its owners).
-    const LONG style = GetWindowLongW(ToHwnd(window), GWL_STYLE);
-    return (static_cast<DWORD>(style) & WS_VISIBLE) != 0;
+std::uint32_t Win32WindowList::Style(WindowHandle window) {
+    // The window's own style bits, not IsWindowVisible (which also asks its parents).
+    return static_cast<std::uint32_t>(GetWindowLongW(ToHwnd(window), GWL_STYLE));
 }
 
 bool Win32WindowList::Title(WindowHandle window, std::string& title) {
+    // This runs on the probe's worker thread. GetWindowText and GetWindowTextLength send
+    // WM_GETTEXT / WM_GETTEXTLENGTH to the windows of our own process, whose thread may
+    // be busy or waiting for this read (Wine sends WM_GETTEXTLENGTH to every window,
+    // costing a round trip to each program). InternalGetWindowText reads the title from
+    // the window itself and sends nothing. 255 UTF-16 units give at least the 127 GBK
+    // bytes that count.
     const HWND hwnd = ToHwnd(window);
-    if (!IsWindow(hwnd)) return false;
-    // The title can change between asking its length and reading it; read again when
-    // the text filled the whole buffer and the window now reports a longer one.
-    std::wstring text;
-    int capacity = GetWindowTextLengthW(hwnd) + 1;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        text.assign(static_cast<std::size_t>(capacity), L'\0');
-        SetLastError(ERROR_SUCCESS);
-        const int copied = GetWindowTextW(hwnd, text.data(), capacity);
-        // Nothing copied is an empty title unless the window has gone meanwhile.
-        if (copied == 0 && (GetLastError() == ERROR_INVALID_WINDOW_HANDLE || !IsWindow(hwnd))) return false;
-        text.resize(static_cast<std::size_t>(copied));
-        if (copied < capacity - 1) break;
-        const int now = GetWindowTextLengthW(hwnd) + 1;
-        if (now <= capacity) break;
-        capacity = now;
-    }
-    title = GbkFromWide(text);
+    wchar_t text[256];
+    SetLastError(ERROR_SUCCESS);
+    const int copied = InternalGetWindowText(hwnd, text, 256);
+    // Nothing copied is an empty title unless the window has gone meanwhile.
+    if (copied <= 0 && (GetLastError() == ERROR_INVALID_WINDOW_HANDLE || !IsWindow(hwnd))) return false;
+    title = GbkFromWide(std::wstring(text, static_cast<std::size_t>(copied > 0 ? copied : 0)));
     return true;
 }
 

@@ -8,7 +8,7 @@ namespace torvik::win32 {
 class Win32WindowList : public WindowList {
 public:
     void EnumTopLevel(const std::function<void(WindowHandle)>& visit) override;
-    bool IsVisible(WindowHandle window) override;
+    std::uint32_t Style(WindowHandle window) override;
     bool Title(WindowHandle window, std::string& title) override;
 };
 
