@@ -129,6 +129,9 @@ class RunCommandTest(winehost.WineTestCase):
 
         self.driver("wait", "30")
         self.driver("close")
+        # A board is linked: closing asks first (in the window's language); Yes closes.
+        self.driver("--caption", "关闭 Torvik", "wait", "20")
+        self.driver("--caption", "关闭 Torvik", "click", "6")
         self.assert_ends_leaving_nothing()
         log_lines = [line for line in self.output().splitlines() if line.startswith("log: ")]
         self.assertNotIn("earlier run", self.output())

@@ -41,6 +41,7 @@ TEST(Metrics, ServedFiguresFollowTheFeedingAndTheResets) {
     EXPECT_TRUE(p.Published("torvik_running_seconds 10\n"));
     p.windows.windows.clear();  // the watched program goes away
     p.Seconds(10);
+    p.WaitForWindowScan();  // the pass's titles are read on a worker
     EXPECT_EQ(board.Count(RecordKind::ResetNow), 1u);
     EXPECT_TRUE(p.Published("torvik_reset_commands_total{reason=\"program\"} 1\n")) << p.metrics.published;
     EXPECT_TRUE(p.Published("torvik_health_check_passes_total 1\n"));
@@ -107,6 +108,7 @@ TEST(PreviousRun, TheSecondRunSaysHowTheFirstEnded) {
         FakeBoard board(first.clock);
         board.OnSerial(first.serial.Port("COM1"));
         first.Seconds(20);  // the pass finds no "Miner"
+        first.WaitForWindowScan();
         ASSERT_EQ(board.Count(RecordKind::ResetNow), 1u);
         EXPECT_EQ(first.Log().find("Last run"), std::string::npos) << "a first run has nothing to tell";
     }

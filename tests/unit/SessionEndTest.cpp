@@ -62,6 +62,7 @@ TEST(SessionEnd, TheQuestionFeedsTheLongestTimeoutAtOnceAndItIsKeptUntilCalledOf
     f.Seconds(1);
     EXPECT_EQ(f.LastFeed(), 18);
     f.Seconds(20);
+    f.WaitForWindowScan();  // the pass's titles are read on a worker
     EXPECT_GE(f.board.Count(RecordKind::ResetNow), 1u) << "the rules watch again";
 }
 
