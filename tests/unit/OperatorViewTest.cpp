@@ -42,13 +42,14 @@ TEST(Metrics, ServedFiguresFollowTheFeedingAndTheResets) {
     p.windows.windows.clear();  // the watched program goes away
     p.Seconds(10);
     p.WaitForWindowScan();  // the pass's titles are read on a worker
+    p.Seconds(1);           // the next step publishes what the pass did
     EXPECT_EQ(board.Count(RecordKind::ResetNow), 1u);
     EXPECT_TRUE(p.Published("torvik_reset_commands_total{reason=\"program\"} 1\n")) << p.metrics.published;
     EXPECT_TRUE(p.Published("torvik_health_check_passes_total 1\n"));
     p.dialog.Click(ctl::kResetNow);
     p.Seconds(1);
     EXPECT_TRUE(p.Published("torvik_reset_commands_total{reason=\"reset_now\"} 1\n"));
-    EXPECT_TRUE(p.Published("torvik_feeds_total 20\n")) << p.metrics.published;
+    EXPECT_TRUE(p.Published("torvik_feeds_total 21\n")) << p.metrics.published;
 }
 
 TEST(Metrics, AKeyThatCannotBeUsedLogsOneLineAndSupervisionGoesOn) {
