@@ -111,6 +111,7 @@ private:
     DialogReply OnWebsiteTest(const DialogEvent& event);
     bool IsProgramRunning();
     void StartWebsiteProbe(WebsiteProbe::Purpose purpose);
+    void TakeWebsiteAnswer();  // applies the answer that has come, if any
     void ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachable);
 
     void ReleasePort();  // the OK and close paths: nothing is written to the port after this

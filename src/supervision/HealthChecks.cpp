@@ -24,6 +24,7 @@ void CMonitorDlg::RunHealthChecks() {
 }
 
 void CMonitorDlg::StartWebsiteProbe(WebsiteProbe::Purpose purpose) {
+    TakeWebsiteAnswer();  // an answer not yet applied goes first: none is ever dropped
     const std::string host = dlg_.GetItemText(ctl::kWebsiteEdit);
     if (host.empty()) {
         ApplyWebsiteAnswer(purpose, true);  // nothing is watched
@@ -32,8 +33,12 @@ void CMonitorDlg::StartWebsiteProbe(WebsiteProbe::Purpose purpose) {
     website_.Start(host, purpose);
 }
 
-void CMonitorDlg::PollWebsiteProbe() {
+void CMonitorDlg::TakeWebsiteAnswer() {
     if (const auto answer = website_.Poll()) ApplyWebsiteAnswer(answer->purpose, answer->reachable);
+}
+
+void CMonitorDlg::PollWebsiteProbe() {
+    TakeWebsiteAnswer();
     if (websiteTestWaiting_ && !website_.InFlight()) {
         websiteTestWaiting_ = false;
         StartWebsiteProbe(WebsiteProbe::Purpose::TestButton);
