@@ -8,7 +8,10 @@ namespace torvik::win32 {
 namespace {
 
 constexpr wchar_t kAgent[] = L"Torvik";
-constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI;
+// Redirects are not followed: a 3xx is already the answer that says the site is
+// reachable, and following it (to https, say) could fail where the site did not.
+constexpr DWORD kRequestFlags =
+    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT;
 constexpr DWORD_PTR kContext = 1;
 
 struct Target {
