@@ -62,7 +62,9 @@ class TricklingWebsite:
         if not self.samples:
             print("no samples of the program")
             return
-        first, last = self.samples[0], self.samples[-1]
+        # The program is up well before the first health-check pass (19 s).
+        first = next((s for s in self.samples if s[0] >= 15), self.samples[0])
+        last = self.samples[-1]
         print(f"threads: {first[1]} at {first[0]:.0f} s, {last[1]} at {last[0]:.0f} s, "
               f"most {max(s[1] for s in self.samples)}")
         print(f"resident memory: {first[2] / 1024:.1f} MB at {first[0]:.0f} s, {last[2] / 1024:.1f} MB at "

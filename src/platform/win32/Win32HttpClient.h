@@ -11,7 +11,10 @@ namespace torvik::win32 {
 
 // One GET through WinINet on the caller's thread, with WinINet's connect, send and
 // receive time-outs set on its own handles. Abort closes the handles of the call under
-// way from another thread, which makes the blocked call fail where it stands.
+// way from another thread, which on Windows makes the blocked call fail where it
+// stands. Wine's WinINet does not: a call reading an answer that trickles in stays
+// blocked until the server stops (measured with tools/httpcheck), and the caller's
+// thread with it.
 class Win32HttpClient : public HttpClient {
 public:
     bool Get(const std::string& url, unsigned timeoutMs) override;
