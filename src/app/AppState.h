@@ -30,6 +30,7 @@ struct OperatorCounters {
     unsigned adaptersNow = 0;
     int websiteLastResult = -1;  // -1 none yet, 0 unreachable, 1 reachable
     double websiteLastSeconds = 0;
+    long long websiteAskedMs = -1;  // when the pass's request went out; -1 none out
 };
 
 struct TickState {

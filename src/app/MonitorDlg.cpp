@@ -64,7 +64,9 @@ CMonitorDlg::CMonitorDlg(Ports ports)
     board_.AttachSerialPort(serialPort_.get());
 }
 
-CMonitorDlg::~CMonitorDlg() = default;
+// Esc ends the dialog without a handler of ours: the port is released here at the
+// latest. The website probe, a member, then aborts any request still out.
+CMonitorDlg::~CMonitorDlg() { ReleasePort(); }
 
 DialogReply CMonitorDlg::Dispatch(const DialogEvent& event) {
     for (const MessageMapEntry& entry : kMessageMap) {

@@ -143,6 +143,7 @@ private:
     void ApplyWindowTitles(const WindowScan::Request& request, const std::vector<std::string>& titles);
     void RunHealthChecksAfterProgram(bool programMissing);
     void StartWebsiteProbe(WebsiteProbe::Purpose purpose);
+    void TakeWebsiteAnswer();  // applies the answer that has come, if any
     void ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachable);
 
     void ReleasePort();  // the OK and close paths: nothing is written to the port after this
@@ -161,6 +162,7 @@ private:
     void StartMetrics();
     void PublishMetrics();
     void CountReset(ResetCause cause);
+    void NoteWebsiteProbe(bool reachable);  // the pass's last probe, for the metrics
     void WatchLinkEvents();  // logs a board lost and found again
 
     Ports ports_;

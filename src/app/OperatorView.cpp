@@ -65,6 +65,14 @@ void CMonitorDlg::PublishMetrics() {
     ports_.metrics.Publish(RenderMetrics(s));
 }
 
+void CMonitorDlg::NoteWebsiteProbe(bool reachable) {
+    OperatorCounters& c = state_.counters;
+    if (c.websiteAskedMs < 0) return;  // nothing was asked: no site is watched
+    c.websiteLastResult = reachable ? 1 : 0;
+    c.websiteLastSeconds = (ports_.clock.MonotonicMs() - c.websiteAskedMs) / 1000.0;
+    c.websiteAskedMs = -1;
+}
+
 void CMonitorDlg::CountReset(ResetCause cause) { ++state_.counters.resetCommands[static_cast<int>(cause)]; }
 
 // Once per event: a board that stays away logs nothing more, and the first link of

@@ -35,16 +35,22 @@ void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing) {
 }
 
 void CMonitorDlg::StartWebsiteProbe(WebsiteProbe::Purpose purpose) {
+    TakeWebsiteAnswer();  // an answer not yet applied goes first: none is ever dropped
     const std::string host = dlg_.GetItemText(ctl::kWebsiteEdit);
     if (host.empty()) {
         ApplyWebsiteAnswer(purpose, true);  // nothing is watched
         return;
     }
-    website_.Start(host, purpose);
+    if (website_.Start(host, purpose) && purpose == WebsiteProbe::Purpose::HealthCheck)
+        state_.counters.websiteAskedMs = ports_.clock.MonotonicMs();
+}
+
+void CMonitorDlg::TakeWebsiteAnswer() {
+    if (const auto answer = website_.Poll()) ApplyWebsiteAnswer(answer->purpose, answer->reachable);
 }
 
 void CMonitorDlg::PollWebsiteProbe() {
-    if (const auto answer = website_.Poll()) ApplyWebsiteAnswer(answer->purpose, answer->reachable);
+    TakeWebsiteAnswer();
     if (websiteTestWaiting_ && !website_.InFlight()) {
         websiteTestWaiting_ = false;
         StartWebsiteProbe(WebsiteProbe::Purpose::TestButton);
@@ -63,6 +69,7 @@ void CMonitorDlg::ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachab
         SaveConfig();
         return;
     }
+    NoteWebsiteProbe(reachable);
     if (reachable) {
         if (failures != 0) {
             failures = 0;

@@ -20,19 +20,25 @@ public:
         Purpose purpose;
         bool reachable;
     };
-    static constexpr unsigned kTimeoutMs = 15000;
+    // As long as the platform waits for a silent server by default (its receive time-out).
+    static constexpr unsigned kTimeoutMs = 30000;
+    // How long the window's end waits for an aborted request's thread before leaving it.
+    static constexpr unsigned kCloseWaitMs = 300;
 
     WebsiteProbe(HttpClient& http, Clock& clock) : http_(http), clock_(clock) {}
-    ~WebsiteProbe();  // waits for a request still running (bounded by the timeout)
+    // Aborts a request still out and waits at most kCloseWaitMs for its thread.
+    ~WebsiteProbe();
     WebsiteProbe(const WebsiteProbe&) = delete;
     WebsiteProbe& operator=(const WebsiteProbe&) = delete;
 
-    // Starts a request for the host; false (and nothing started) while one is in flight.
+    // Starts a request for the host. False, and nothing started, while the last
+    // request's thread is still running or its answer has not been taken by Poll:
+    // there is never more than one request thread, and no answer is ever replaced.
     bool Start(const std::string& host, Purpose purpose);
-    // True from Start until the worker has finished, even after its answer was given up on.
+    // True from Start until the worker has ended, even after its answer was given up on.
     bool InFlight() const;
-    // The answer once it came, or "unreachable" once the timeout has passed; each
-    // request gives exactly one answer.
+    // The answer once it came. At the deadline the request is aborted and counts as
+    // unreachable. Each request gives exactly one answer.
     std::optional<Answer> Poll();
 
 private:

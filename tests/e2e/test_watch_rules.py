@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import winehost  # noqa: E402
+from trickle_server import TrickleServer  # noqa: E402
 
 TESTWINDOW = os.path.join(winehost.WIN64_BIN, "testwindow.exe")
 
@@ -22,21 +23,27 @@ def config(**entries):
 
 
 class LoopbackServer:
-    """An HTTP server on 127.0.0.1 that answers every GET with 200."""
+    """An HTTP server on 127.0.0.1 that answers every GET with one status (200 unless
+    told), with the given headers."""
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_GET(self):  # noqa: N802 - the library's name
             self.server.hits += 1
-            self.send_response(200)
+            self.send_response(self.server.status)
+            for name, value in self.server.headers.items():
+                self.send_header(name, value)
+            self.send_header("Content-Length", "2")
             self.end_headers()
             self.wfile.write(b"ok")
 
         def log_message(self, *args):
             pass
 
-    def __init__(self):
+    def __init__(self, status=200, headers=None):
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), self.Handler)
         self.server.hits = 0
+        self.server.status = status
+        self.server.headers = headers or {}
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
@@ -70,6 +77,22 @@ class SilentServer:
         self.sock.close()
         for conn in self.held:
             conn.close()
+
+
+def closed_port():
+    """A loopback port with nobody listening."""
+    with socket.socket() as sock:
+        sock.bind(("127.0.0.1", 0))
+        return sock.getsockname()[1]
+
+
+def running(pid):
+    """True while the Linux process runs (a zombie has ended)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
 
 
 class WatchRulesTest(winehost.WineTestCase):
@@ -123,27 +146,101 @@ class WatchRulesTest(winehost.WineTestCase):
         self.driver("click", "1031")
         self.wait_in_log("Test Internet link error!")
 
+    def test_any_answer_counts_as_reachable_and_a_name_that_does_not_resolve_does_not(self):
+        """An error status is an answer, and so is a redirect, which is not followed (here
+        it points at a closed port); a host name that does not resolve is unreachable."""
+        redirect_target = f"http://127.0.0.1:{closed_port()}/"
+        cases = [("404", LoopbackServer(404), True), ("500", LoopbackServer(500), True),
+                 ("301 to a closed port", LoopbackServer(301, {"Location": redirect_target}), True),
+                 ("302 to a closed port", LoopbackServer(302, {"Location": redirect_target}), True),
+                 ("a name that does not resolve", None, False)]
+        for _, server, _ in cases:
+            if server:
+                self.addCleanup(server.stop)
+        self.write_config()  # no site watched until the test types one
+        self.start_torvik()
+        for name, server, reachable in cases:
+            with self.subTest(name):
+                log = self.run_log()
+                ok, error = log.count(b"Test Internet link ok!"), log.count(b"Test Internet link error!")
+                host = f"127.0.0.1:{server.port}/page" if server else "host.that-does-not-resolve.invalid"
+                self.driver("settext", "1025", host)
+                self.driver("click", "1031")
+                self.wait_for(lambda: self.run_log().count(b"Test Internet link ") > ok + error, 40,
+                              f"the Test's answer for {name}")
+                log = self.run_log()
+                self.assertEqual(log.count(b"Test Internet link ok!"), ok + reachable, name)
+                self.assertEqual(log.count(b"Test Internet link error!"), error + (not reachable), name)
+
     def test_silent_website_never_stops_the_feeding(self):
         server = SilentServer()
-        try:
-            self.write_config(HttpName=f"127.0.0.1:{server.port}")
-            board = self.attach_board(4, "--version", "900")
-            self.start_torvik()
-            self.wait_in_log("WatchDog linked!")
-            # The first pass asks at 19 s; the answer is given up 15 s later.
-            self.wait_in_log("Internet checked error!", seconds=50)
-            started = time.monotonic()
-            self.assertTrue(server.held, "the request reached the server")
-            feeds = [ms for ms, _, _ in board.kinds("feed")]
-            gaps = [b - a for a, b in zip(feeds, feeds[1:])]
-            self.assertGreater(len(feeds), 30)
-            self.assertLess(max(gaps), 2000, gaps)
-            self.assertFalse(board.kinds("reset-pc"), "the board never ran out of feeds")
-            self.assertLess(time.monotonic() - started, 5)
-            with open(os.path.join(self.workdir, "config.inf"), "rb") as f:
-                self.assertIn(b"net_notlink_times=1;", f.read())
-        finally:
-            server.stop()
+        self.addCleanup(server.stop)
+        self.write_config(HttpName=f"127.0.0.1:{server.port}")
+        board_started = time.monotonic()  # the simulator counts its milliseconds from about here
+        board = self.attach_board(4, "--version", "900")
+        self.start_torvik()
+        self.wait_in_log("WatchDog linked!")
+        self.wait_for(lambda: server.held, 40, "the first pass's request")
+        asked = time.monotonic()
+        self.wait_in_log("Internet checked error!", seconds=50)
+        failed = time.monotonic()
+        self.assertGreater(failed - asked, 28, "given up at the 30 s deadline, not before")
+        time.sleep(3)
+        # The board's own record of the wait: fed every second from the request until
+        # after the failure was logged.
+        ms = lambda t: (t - board_started) * 1000  # noqa: E731
+        feeds = [at for at, _, _ in board.kinds("feed") if ms(asked) - 1000 <= at <= ms(failed) + 2000]
+        self.assertGreaterEqual(len(feeds), int(failed - asked), feeds)
+        self.assertGreater(feeds[-1], ms(failed), "still fed after the failure")
+        self.assertLess(max(b - a for a, b in zip(feeds, feeds[1:])), 2000, feeds)
+        self.assertFalse(board.kinds("reset-pc"), "the board never ran out of feeds")
+        with open(os.path.join(self.workdir, "config.inf"), "rb") as f:
+            self.assertIn(b"net_notlink_times=1;", f.read())
+
+    def test_every_way_of_closing_ends_the_process_at_once_with_a_request_out(self):
+        server = TrickleServer()
+        self.addCleanup(server.stop)
+        for how in (["close"], ["key", "1026", "enter"], ["key", "1025", "escape"]):
+            with self.subTest(how=how):
+                self.write_config(HttpName=f"127.0.0.1:{server.port}")
+                asked = server.accepted
+                proc = self.start_torvik()
+                pid = winehost.windows_process_pid("Torvik.exe", self.workdir)
+                self.driver("click", "1031")
+                self.wait_for(lambda: server.accepted > asked, 20, "the Test's request")
+                time.sleep(1)
+                self.driver(*how)
+                closed = time.monotonic()
+                self.wait_for(lambda: not running(pid), 15, "the end of the process")
+                self.assertLess(time.monotonic() - closed, 3, "the process ended about at once")
+                self.assertEqual(self.wait_exit(proc), 0)
+
+    def test_trickling_website_holds_one_request_thread_and_flat_memory(self):
+        """A site that answers a byte at a time and never finishes: the request past its
+        deadline counts as failed, and no pass ever adds a thread or a connection."""
+        server = TrickleServer()
+        self.addCleanup(server.stop)
+        self.write_config(HttpName=f"127.0.0.1:{server.port}")
+        board = self.attach_board(4, "--version", "900")
+        self.start_torvik()
+        self.wait_in_log("WatchDog linked!")
+        pid = winehost.windows_process_pid("Torvik.exe", self.workdir)
+        start_threads, start_kb = winehost.threads_and_memory(pid)
+        samples = []
+        ends = time.monotonic() + 150  # the first pass asks at 19 s; passes come every 20 s
+        while time.monotonic() < ends:
+            threads, kb = winehost.threads_and_memory(pid)
+            samples.append((threads, kb, server.open_connections()))
+            time.sleep(1)
+        self.assertGreaterEqual(server.accepted, 1, "the site was asked")
+        self.assertIn(b"Internet checked error!", self.run_log(), "the request past its deadline failed")
+        self.assertLessEqual(max(s[0] for s in samples), start_threads + 1, samples)
+        self.assertLessEqual(max(s[1] for s in samples), start_kb + 5 * 1024, samples)
+        self.assertLessEqual(max(s[2] for s in samples), 1, "one connection at most")
+        feeds = [ms for ms, _, _ in board.kinds("feed")]
+        self.assertGreater(len(feeds), 140)
+        self.assertLess(max(b - a for a, b in zip(feeds, feeds[1:])), 2000)
+        self.assertFalse(board.kinds("reset-pc"), "the board never ran out of feeds")
 
 
 if __name__ == "__main__":

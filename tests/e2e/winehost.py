@@ -102,6 +102,35 @@ def image_facts(path, crop=None):
     return int(width), int(height), int(colours), float(saturation)
 
 
+def windows_process_pid(exe_name, cwd, seconds=20):
+    """The Linux process id of a Windows program that Wine runs in folder `cwd`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    command = f.read().split(b"\0")[0].decode("utf-8", "replace")
+                same_folder = os.path.realpath(f"/proc/{entry}/cwd") == os.path.realpath(cwd)
+            except OSError:
+                continue
+            if same_folder and command.replace("\\", "/").lower().endswith("/" + exe_name.lower()):
+                return int(entry)
+        time.sleep(0.2)
+    raise RuntimeError(f"no {exe_name} process in {cwd}")
+
+
+def threads_and_memory(pid):
+    """(thread count, resident memory in kB) of a Linux process, from /proc."""
+    fields = {}
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            key, _, value = line.partition(":")
+            fields[key] = value.split()
+    return int(fields["Threads"][0]), int(fields["VmRSS"][0])
+
+
 class VirtualDisplay:
     """An Xvfb server on a display number nobody else uses; ends exactly its own process."""
 

@@ -2,6 +2,8 @@
 // when the test says so.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -71,18 +73,34 @@ public:
 };
 
 // Requests run on the probe's worker thread; each one waits until the test answers
-// it (Answer) or lets every request answer at once (answerAtOnce).
+// it (Answer) or lets every request answer at once (answerAtOnce). Abort ends the
+// request under way as failed, as closing its handles does on Windows; with
+// IgnoreAborts it stays blocked, as a request reading a trickling answer does under Wine.
 class FakeHttpClient : public HttpClient {
 public:
     bool Get(const std::string& url, unsigned timeoutMs) override {
         std::unique_lock<std::mutex> lock(mutex_);
         requests_.push_back(url);
         lastTimeoutMs_ = timeoutMs;
+        maxRunning_ = std::max(maxRunning_, ++running_);
         changed_.notify_all();
-        if (answerAtOnce_) return reachable_;
-        const std::size_t mine = requests_.size();
-        changed_.wait(lock, [&] { return answered_ >= mine || released_; });
-        return mine <= answers_.size() && answers_[mine - 1];
+        bool reachable = reachable_;
+        if (!answerAtOnce_) {
+            const std::size_t mine = requests_.size();
+            changed_.wait(lock, [&] { return answered_ >= mine || released_; });
+            reachable = mine <= answers_.size() && answers_[mine - 1];
+        }
+        --running_;
+        changed_.notify_all();
+        return reachable;
+    }
+    void Abort() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++aborts_;
+        if (running_ == 0 || ignoresAborts_ || answerAtOnce_) return;
+        answers_.push_back(false);  // the request under way ends unanswered
+        ++answered_;
+        changed_.notify_all();
     }
 
     // Lets every waiting request end unanswered (the end of a test).
@@ -90,6 +108,11 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         released_ = true;
         changed_.notify_all();
+    }
+    // Abort from now on leaves the request under way blocked.
+    void IgnoreAborts() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ignoresAborts_ = true;
     }
 
     // Every request from now on answers at once with `reachable`.
@@ -106,10 +129,15 @@ public:
         ++answered_;
         changed_.notify_all();
     }
-    // Waits until `n` requests have arrived.
-    void WaitForRequests(std::size_t n) {
+    // Waits until `n` requests have arrived; false when they have not within 10 s.
+    bool WaitForRequests(std::size_t n) {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return requests_.size() >= n; });
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return requests_.size() >= n; });
+    }
+    // Waits until no request is under way.
+    void WaitUntilIdle() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return running_ == 0; });
     }
     std::vector<std::string> requests() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -118,6 +146,20 @@ public:
     unsigned lastTimeoutMs() {
         std::lock_guard<std::mutex> lock(mutex_);
         return lastTimeoutMs_;
+    }
+    // Requests blocked in Get now.
+    int running() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return running_;
+    }
+    int aborts() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return aborts_;
+    }
+    // The most requests that were ever under way at one time.
+    int maxRunning() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return maxRunning_;
     }
 
 private:
@@ -128,8 +170,12 @@ private:
     std::size_t answered_ = 0;
     bool answerAtOnce_ = false;
     bool released_ = false;
+    bool ignoresAborts_ = false;
     bool reachable_ = true;
     unsigned lastTimeoutMs_ = 0;
+    int running_ = 0;
+    int maxRunning_ = 0;
+    int aborts_ = 0;
 };
 
 }  // namespace torvik::testing

@@ -198,3 +198,24 @@ TEST(PreviousRun, EveryWayOfClosingLeavesTheLineTheNextRunReads) {
 
 }  // namespace
 }  // namespace torvik::testing
+
+namespace torvik::testing {
+namespace {
+
+TEST(Metrics, TheWebsitesLastProbeAndItsDurationAreServed) {
+    Operated p("timeout=180;TimedRestartDays=0;HttpName=example.com;language=0;metrics=127.0.0.1:9469;");
+    p.Seconds(10);
+    EXPECT_EQ(p.metrics.published.find("torvik_website_last_probe"), std::string::npos) << "nothing asked yet";
+    p.Seconds(9);  // the pass asks the site at step 19
+    ASSERT_TRUE(p.http.WaitForRequests(1));
+    p.clock.ms += 2500;  // the site takes 2.5 s to say no
+    p.http.Answer(false);
+    p.WaitForWebsiteAnswer();
+    p.Seconds(1);
+    EXPECT_TRUE(p.Published("torvik_website_last_probe_success 0\n")) << p.metrics.published;
+    EXPECT_TRUE(p.Published("torvik_website_last_probe_duration_seconds 2.5\n")) << p.metrics.published;
+    EXPECT_TRUE(p.Published("torvik_website_consecutive_failures 1\n"));
+}
+
+}  // namespace
+}  // namespace torvik::testing

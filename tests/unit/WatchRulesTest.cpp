@@ -2,6 +2,11 @@
 
 #include "FakeBoard.h"
 #include "FakeProcess.h"
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
 #include "storage/ConfigFile.h"
 #include "ui/ControlIds.h"
 
@@ -198,6 +203,39 @@ TEST(HealthChecks, ProgramAndWebsiteFailingGiveTwoResetsInOnePass) {
     EXPECT_EQ(board.Count(RecordKind::ResetNow), 2u);
 }
 
+TEST(HealthChecks, AFailingPassSavesTheEditsAsTheyStandAndLeavesSaveDisabled) {
+    Outage o;
+    o.dialog.TypeText(ctl::kProgramEdit, "Miner");
+    o.windows.Add("Miner");
+    o.dialog.TypeText(ctl::kWebsiteEdit, "down.example/typed");
+    ASSERT_TRUE(o.dialog.IsItemEnabled(ctl::kSave)) << "typed, not saved";
+    o.Pass();
+    EXPECT_EQ(o.Count(), 1);
+    EXPECT_FALSE(o.dialog.IsItemEnabled(ctl::kSave));
+    const std::string saved = ScratchFolder::Read(kConfigFile);
+    EXPECT_NE(saved.find("HttpName=down.example/typed;"), std::string::npos);
+    EXPECT_NE(saved.find("AppName=Miner;"), std::string::npos);
+    EXPECT_NE(saved.find("net_notlink_times=1;"), std::string::npos);
+}
+
+TEST(HealthChecks, WhileAPickIsUnderWayTheAdapterAndWebsiteRulesStillRun) {
+    Outage o;
+    FakeBoard board(o.clock);
+    board.OnSerial(o.serial.Port("COM1"));
+    o.dialog.Click(ctl::kFind);
+    o.dialog.TypeText(ctl::kProgramEdit, "Miner");  // missing, but a pick is under way
+    o.dialog.Click(ctl::kAddProgram);
+    ASSERT_TRUE(o.state().pickingProgram);
+    o.display.adapters.clear();
+    o.state().settings.netFailCount = 1;
+    const std::size_t before = o.Log().size();
+    o.Pass();
+    EXPECT_EQ(o.LinesSince(before), (std::vector<std::string>{"Reboot the system!", "Internet checked error!",
+                                                               "Reboot the system!"}));
+    EXPECT_EQ(board.Count(RecordKind::ResetNow), 2u);
+    EXPECT_EQ(o.Count(), 2);
+}
+
 TEST(HealthChecks, AdapterGoneWithMonitoringCheckedLogsInOrder) {
     Watching w;
     FakeBoard board(w.clock);
@@ -302,33 +340,160 @@ TEST(HealthChecks, ASlowWindowScanNeitherStopsTheFeedingNorChangesTheLogOrder) {
     EXPECT_EQ(w.dialog.GetListCount(ctl::kProcessList), 0) << "the probes after Add empty the list";
 }
 
-TEST(WebsiteProbe, SlowSiteNeverStopsTheFeedingAndCountsAsDownAfterFifteenSeconds) {
-    Watching w;
-    FakeBoard board(w.clock);
-    board.OnSerial(w.serial.Port("COM1"));
-    w.state().settings.timeoutSeconds = 10;
-    w.dialog.TypeText(ctl::kWebsiteEdit, "slow.example");
-    const auto tick = [&] {
-        w.clock.ms += 500;
-        w.dialog.Timer();
-    };
-    for (int i = 0; i < 38; ++i) tick();  // linked, and the first pass asks the site
-    w.http.WaitForRequests(1);
+// A board on COM1 fed by the window's own ticks on virtual time, and a site that
+// answers only when the test says so.
+struct SlowSite : Watching {
+    FakeBoard board{clock};
+    SlowSite() {
+        board.OnSerial(serial.Port("COM1"));
+        state().settings.timeoutSeconds = 10;
+        dialog.TypeText(ctl::kWebsiteEdit, "slow.example");
+    }
+    // Each tick waits (in real time) until the request out is blocked in the client or
+    // its worker has ended, so that virtual time never runs ahead of the worker.
+    void Tick(int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            clock.ms += 500;
+            dialog.Timer();
+            while (window.WebsiteRequestInFlight() && http.running() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    void TickUntilRequest(std::size_t n) {
+        while (http.requests().size() < n) Tick();
+    }
+    void WaitForTheWorkerToEnd() {
+        while (window.WebsiteRequestInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::size_t Feeds() const { return board.Count(RecordKind::Feed); }
+    static constexpr int kDeadlineTicks = static_cast<int>(WebsiteProbe::kTimeoutMs / 500);
+};
+
+TEST(WebsiteProbe, SlowSiteNeverStopsTheFeedingAndCountsAsDownAtTheDeadline) {
+    SlowSite w;
+    w.http.IgnoreAborts();  // the request stays blocked after the deadline, as under Wine
+    w.Tick(38);  // linked, and the first pass asks the site
     EXPECT_EQ(w.http.requests(), std::vector<std::string>{"http://slow.example"});
-    EXPECT_EQ(w.http.lastTimeoutMs(), 15000u);
-    const std::size_t feedsBefore = board.Count(RecordKind::Feed);
-    for (int i = 0; i < 28; ++i) tick();  // 14 s of waiting
-    EXPECT_EQ(board.Count(RecordKind::Feed), feedsBefore + 14) << "fed every second meanwhile";
+    EXPECT_EQ(w.http.lastTimeoutMs(), WebsiteProbe::kTimeoutMs);
+    const std::size_t feedsBefore = w.Feeds();
+    w.Tick(SlowSite::kDeadlineTicks - 2);  // just short of the deadline
+    EXPECT_EQ(w.Feeds(), feedsBefore + SlowSite::kDeadlineTicks / 2 - 1) << "fed every second meanwhile";
     EXPECT_EQ(w.Log().find("Internet checked error!"), std::string::npos);
-    for (int i = 0; i < 3; ++i) tick();  // past 15 s
+    EXPECT_EQ(w.http.aborts(), 0);
+    w.Tick(3);  // past the deadline
     EXPECT_NE(w.Log().find("Internet checked error!"), std::string::npos);
     EXPECT_EQ(w.state().settings.netFailCount, 1);
-    EXPECT_EQ(board.Count(RecordKind::ResetPc), 0u);
+    EXPECT_EQ(w.http.aborts(), 1) << "a request past its deadline is aborted";
+    EXPECT_EQ(w.board.Count(RecordKind::ResetPc), 0u);
 
-    // The stuck request is still out: the next pass leaves the website out.
-    for (int i = 0; i < 40; ++i) tick();
+    // The aborted request's thread has not ended: passes leave the website out.
+    w.Tick(80);
     EXPECT_EQ(w.http.requests().size(), 1u);
     EXPECT_EQ(w.state().settings.netFailCount, 1);
+    // Once it has ended, the next pass asks again.
+    w.http.Answer(true);
+    w.WaitForTheWorkerToEnd();
+    w.Tick();
+    EXPECT_EQ(w.state().settings.netFailCount, 1) << "an aborted request's late answer counts for nothing";
+    w.Tick(40);
+    EXPECT_EQ(w.http.requests().size(), 2u);
+    EXPECT_EQ(w.http.maxRunning(), 1);
+}
+
+// A site that trickles its answer and never finishes: each request is aborted at its
+// deadline and counts as one failure; its thread ends, and only then does a later
+// pass start the next request.
+TEST(WebsiteProbe, ATricklingSiteIsAbortedEachTimeWithOneRequestAtATime) {
+    SlowSite w;
+    w.Tick(2 * 240);  // four minutes
+    const int requests = static_cast<int>(w.http.requests().size());
+    EXPECT_GE(requests, 4) << "the rule keeps asking";
+    EXPECT_EQ(w.http.maxRunning(), 1) << "never two requests at once";
+    EXPECT_GE(w.http.aborts(), requests - 1) << "every request but the one out now was aborted";
+    EXPECT_EQ(w.state().settings.netFailCount, w.http.aborts()) << "each abort is one failure";
+    EXPECT_EQ(w.board.Count(RecordKind::ResetNow), 3u) << "the 2nd to 4th failure reset the PC";
+    EXPECT_EQ(w.board.Count(RecordKind::ResetPc), 0u) << "the feeding never stopped";
+}
+
+TEST(WebsiteProbe, TheDeadlineIsThePlatformsDefaultReceiveTimeOut) {
+    SlowSite w;
+    w.TickUntilRequest(1);
+    EXPECT_EQ(w.http.lastTimeoutMs(), 30000u);
+    w.Tick(2 * 29);  // a slow site that answers after 29 s is up
+    w.http.Answer(true);
+    w.WaitForTheWorkerToEnd();
+    w.Tick();
+    EXPECT_EQ(w.Log().find("Internet checked error!"), std::string::npos);
+    EXPECT_EQ(w.http.aborts(), 0);
+
+    w.TickUntilRequest(2);  // this time the site stays silent
+    w.Tick(2 * 30 - 1);
+    EXPECT_EQ(w.http.aborts(), 0) << "still waiting at 29.5 s";
+    w.Tick();
+    EXPECT_EQ(w.http.aborts(), 1) << "given up at 30 s";
+    EXPECT_EQ(w.state().settings.netFailCount, 1);
+}
+
+// The Test button pressed after a pass's answer came but before a tick took it: the
+// pass's failure is applied first, then the Test's own answer; neither is dropped.
+TEST(WebsiteProbe, AnAnswerWaitingForTheTickIsAppliedBeforeTheNextRequest) {
+    Watching w;
+    w.dialog.TypeText(ctl::kWebsiteEdit, "flaky.example");
+    w.state().settings.netFailCount = 1;
+    const std::size_t before = w.Log().size();
+    w.window.RunHealthChecks();
+    w.http.Answer(false);
+    while (w.window.WebsiteRequestInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    w.dialog.Click(ctl::kWebsiteTest);  // no tick has looked since the answer came
+    ASSERT_TRUE(w.http.WaitForRequests(2)) << "the Test's own request";
+    w.http.Answer(true);
+    w.WaitForWebsiteAnswer();
+    EXPECT_EQ(w.LinesSince(before), (std::vector<std::string>{"Internet checked error!", "Reboot the system!",
+                                                               "Test Internet link ok!"}));
+    EXPECT_EQ(w.http.requests().size(), 2u);
+    EXPECT_EQ(w.state().settings.netFailCount, 0);
+}
+
+// Close box, Enter and Esc each end the window at once with a request out, whether or
+// not the platform manages to abort it, and the serial port is closed by then.
+TEST(WebsiteProbe, EveryWayOfClosingEndsAtOnceWithARequestOutAndClosesThePort) {
+    const struct {
+        const char* name;
+        void (*close)(FakeDialog&);
+    } paths[] = {
+        {"close box", [](FakeDialog& d) { d.Close(); }},
+        {"enter", [](FakeDialog& d) { d.PressEnter(); }},
+        {"escape", [](FakeDialog& d) { d.PressEscape(); }},
+    };
+    for (const bool abortEndsTheRequest : {true, false}) {
+        for (const auto& path : paths) {
+            const std::string name = std::string(path.name) + (abortEndsTheRequest ? "" : ", abort ignored");
+            FakeProcess p;
+            p.serial.Port("COM4");
+            if (!abortEndsTheRequest) p.http.IgnoreAborts();
+            auto window = std::make_unique<CMonitorDlg>(p.ports());
+            p.dialog.RunModal(*window);
+            ASSERT_TRUE(window->serialPort()->Open(4, 9600, 8, 1, 0, 1024, 1024));
+            p.dialog.TypeText(ctl::kWebsiteEdit, "silent.example");
+            p.dialog.Click(ctl::kWebsiteTest);
+            ASSERT_TRUE(p.http.WaitForRequests(1));
+            path.close(p.dialog);
+            EXPECT_TRUE(p.dialog.ended()) << name;
+
+            const auto started = std::chrono::steady_clock::now();
+            auto end = std::async(std::launch::async, [&window] { window.reset(); });
+            const bool quick = end.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+            if (!quick) p.http.ReleaseAll();  // let a waiting end finish, to report it
+            end.wait();
+            EXPECT_TRUE(quick) << name << ": took "
+                               << std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - started).count() << " ms";
+            EXPECT_TRUE(p.serial.OpenPorts().empty()) << name;
+            EXPECT_EQ(p.http.aborts(), 1) << name;
+            p.http.ReleaseAll();  // a request left blocked ends before the fakes go
+            p.http.WaitUntilIdle();
+        }
+    }
 }
 
 TEST(WebsiteProbe, TestButtonReportsWhenTheAnswerComes) {

@@ -14,6 +14,9 @@ reports the longest gap around the first health-check pass and each press.
 --answer-time runs with no board and 0, 5 and 15 serial ports that never answer
 (pseudo-terminals mapped as COM1..COMn) and reports how long the window takes to
 answer a message (WM_NULL) while the device search runs every second.
+--trickling-website watches a loopback server that answers a byte at a time and never
+finishes (10 minutes unless --seconds says otherwise), and reports Torvik's thread
+count and resident memory from /proc, and the server's open connections.
 
 Needs the two builds (scripts/build.sh)."""
 import argparse
@@ -34,6 +37,7 @@ os.environ.setdefault("TORVIK_NATIVE_BIN", os.path.join(BUILD, "native", "bin"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import make_prefix  # noqa: E402
 import winehost  # noqa: E402
+from trickle_server import TrickleServer  # noqa: E402
 
 
 def percentile(values, fraction):
@@ -132,16 +136,56 @@ def longest_gap_within(feeds_ms, board_started, span):
     return max(gaps) if gaps else None
 
 
+class TricklingWebsite:
+    """The --trickling-website mode: samples Torvik's threads and memory once a second."""
+
+    def __init__(self):
+        self.server = TrickleServer()
+        self.samples = []  # (seconds, threads, resident kB, open connections)
+
+    def config_line(self):
+        return f"HttpName=127.0.0.1:{self.server.port};"
+
+    def watch(self, work, seconds):
+        started = time.monotonic()
+        pid = winehost.windows_process_pid("Torvik.exe", work)
+        while time.monotonic() - started < seconds:
+            try:
+                threads, kb = winehost.threads_and_memory(pid)
+            except OSError:
+                break  # the program ended
+            self.samples.append((time.monotonic() - started, threads, kb, self.server.open_connections()))
+            time.sleep(1)
+
+    def report(self):
+        self.server.stop()
+        if not self.samples:
+            print("no samples of the program")
+            return
+        # The program is up well before the first health-check pass (19 s).
+        first = next((s for s in self.samples if s[0] >= 15), self.samples[0])
+        last = self.samples[-1]
+        print(f"threads: {first[1]} at {first[0]:.0f} s, {last[1]} at {last[0]:.0f} s, "
+              f"most {max(s[1] for s in self.samples)}")
+        print(f"resident memory: {first[2] / 1024:.1f} MB at {first[0]:.0f} s, {last[2] / 1024:.1f} MB at "
+              f"{last[0]:.0f} s, most {max(s[2] for s in self.samples) / 1024:.1f} MB")
+        print(f"connections to the site: {self.server.accepted} made, "
+              f"at most {max(s[3] for s in self.samples)} open at once")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--seconds", type=float, default=60)
+    parser.add_argument("--seconds", type=float, default=None, help="60, or 600 with --trickling-website")
     parser.add_argument("--config-line", action="append", default=[],
                         help="extra entry for config.inf, e.g. 'HttpName=127.0.0.1:8089;'")
     parser.add_argument("--silent-website", action="store_true")
     parser.add_argument("--answer-time", action="store_true",
                         help="window answer time with no board and 0, 5 and 15 silent serial ports")
     parser.add_argument("--windows", type=int, default=0, help="fill the desktop with this many windows")
+    parser.add_argument("--trickling-website", action="store_true")
     args = parser.parse_args()
+    if args.seconds is None:
+        args.seconds = 600 if args.trickling_website else 60
     if args.answer_time:
         if not os.path.exists(os.path.join(winehost.PREFIX, "system.reg")):
             make_prefix.main()
@@ -149,6 +193,9 @@ def main():
     if args.windows:
         args.seconds = max(args.seconds, 50)  # the script below needs the time
         args.config_line.append(f"AppName={WATCHED_FILLER};")
+    trickling = TricklingWebsite() if args.trickling_website else None
+    if trickling:
+        args.config_line.append(trickling.config_line())
 
     silent = None
     if args.silent_website:
@@ -178,6 +225,8 @@ def main():
     try:
         if args.windows:
             phases = press_among_windows(args.seconds, env, torvik_started)
+        elif trickling:
+            trickling.watch(work, args.seconds)
         else:
             time.sleep(args.seconds)
     finally:
@@ -215,9 +264,11 @@ def main():
     if args.windows:
         log = open(os.path.join(work, "RunLog.txt"), "rb").read()
         print(f"program Test answered: {log.count(b'Running!')}, not-running lines: {log.count(b'is not running!')}")
-    if args.silent_website:
+    if args.silent_website or trickling:
         errors = open(os.path.join(work, "RunLog.txt"), "rb").read().count(b"Internet checked error!")
         print(f"website passes counted as failed: {errors}")
+    if trickling:
+        trickling.report()
     return 0
 
 

@@ -47,5 +47,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     app.InitInstance(torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell, windows,
                                    http, power, startupShortcut, metrics},
                      dialog);
-    return 0;
+    // The window is gone and the serial port closed. A website request the platform
+    // could not abort may still be blocked on its thread, inside `http`: end the
+    // process here, with every object above still alive, rather than unwind them.
+    ExitProcess(0);
 }
