@@ -15,6 +15,16 @@
 namespace torvik::testing {
 namespace {
 
+// The four numbers the file keeps; the other fields as at start.
+Settings NumberSettings(std::int32_t timeout, std::int32_t days, std::uint8_t failures, LanguageIndex language) {
+    Settings s;
+    s.timeoutSeconds = timeout;
+    s.restartDays = days;
+    s.netFailCount = failures;
+    s.language = language;
+    return s;
+}
+
 struct Loaded : FakeProcess {
     explicit Loaded(const std::string& file) {
         ScratchFolder::Write(kConfigFile, file);
@@ -153,7 +163,7 @@ TEST(ConfigFile, ReaderCases) {
 TEST(ConfigFile, MissingKeysKeepTheStateTheyHad) {
     FakeProcess p;
     Settings& s = p.state().settings;
-    s = Settings{330, 12, 9, kEnglish};
+    s = NumberSettings(330, 12, 9, kEnglish);
     p.dialog.SetItemText(ctl::kWebsiteEdit, "kept.example");
     p.dialog.SetItemText(ctl::kProgramEdit, "Kept");
     p.dialog.SetItemText(ctl::kTimeoutLabel, "330");
@@ -191,7 +201,7 @@ TEST(ConfigFile, ValuesWithSemicolonsSlashesAndBlanksComeBackAsTheyWereSaved) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeProcess first;
-        first.state().settings = Settings{200, 5, 3, kChinese};
+        first.state().settings = NumberSettings(200, 5, 3, kChinese);
         first.dialog.SetItemText(ctl::kWebsiteEdit, c.website);
         first.dialog.SetItemText(ctl::kProgramEdit, c.title);
         first.dialog.SetCheck(ctl::kSoundCheck, kCheckedState);
@@ -351,7 +361,7 @@ TEST(ConfigFile, FilesLongerThanHalfAKilobyteAreReadWhole) {
 TEST(ConfigFile, SaveWritesElevenLinesFromFieldsAndControlsAndDisablesSave) {
     FakeProcess p;
     Settings& s = p.state().settings;
-    s = Settings{190, 3, 4, kChinese, ""};
+    s = NumberSettings(190, 3, 4, kChinese);
     p.dialog.SetItemText(ctl::kWebsiteEdit, "100%.example");
     p.dialog.SetItemText(ctl::kProgramEdit, "矿机 Miner");
     p.dialog.SetCheck(ctl::kVideoCardCheck, 1);
