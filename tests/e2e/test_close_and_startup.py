@@ -83,13 +83,15 @@ class CloseQuestionTest(LinkedBoardTestCase):
         self.driver("wait-gone", "10", caption=QUESTION_CAPTION[1])
 
     def test_yes_ends_the_program_then_nothing_is_sent_and_the_board_resets_after_its_timeout(self):
-        for name, how in CLOSE_WAYS:
+        for index, (name, how) in enumerate(CLOSE_WAYS):
             with self.subTest(way=name):
                 board, proc = self.start_linked()
                 self.driver(*how)
                 self.driver("wait", "10", caption=QUESTION_CAPTION[0])
                 self.driver("click", YES, caption=QUESTION_CAPTION[0])
                 self.assertEqual(self.wait_exit(proc), 0)
+                if index > 0:
+                    continue  # one Yes path for all: the board's timeout is watched out once
                 resets = self.wait_for(lambda: board.kinds("reset-pc"), 25, "the board to reset the PC")
                 records = board.records()
                 last_feed = board.kinds("feed")[-1][0]

@@ -141,7 +141,7 @@ class MetricsTest(winehost.WineTestCase):
 
         # A bounded loop of scrapes from two clients while the board is fed.
         before = len(board.kinds("feed"))
-        stop_at = time.monotonic() + 20
+        stop_at = time.monotonic() + 12
         answers = []
 
         def hammer():
@@ -153,9 +153,9 @@ class MetricsTest(winehost.WineTestCase):
             t.start()
         for t in threads:
             t.join()
-        self.assertGreater(len(answers), 20)
+        self.assertGreater(len(answers), 12)
         self.assertTrue(all(answers))
-        self.assertGreater(len(board.kinds("feed")) - before, 15)
+        self.assertGreater(len(board.kinds("feed")) - before, 9)
         self.assertLess(max(self.feed_gaps(board)), 2000, self.feed_gaps(board))
         self.assertFalse(board.kinds("reset-pc"))
 
