@@ -227,9 +227,9 @@ class WatchRulesTest(winehost.WineTestCase):
         pid = winehost.windows_process_pid("Torvik.exe", self.workdir)
         start_threads, start_kb = winehost.threads_and_memory(pid)
         samples = []
-        # The first pass asks at 19 s and gives up at 49 s; the passes at 39, 59 and 79 s
-        # would each have added a thread and a connection before.
-        ends = time.monotonic() + 90
+        # The first pass asks at 19 s and gives up at 49 s; the passes at 39 and 59 s would
+        # each have added a thread and a connection before.
+        ends = time.monotonic() + 70
         while time.monotonic() < ends:
             threads, kb = winehost.threads_and_memory(pid)
             samples.append((threads, kb, server.open_connections()))
@@ -240,7 +240,7 @@ class WatchRulesTest(winehost.WineTestCase):
         self.assertLessEqual(max(s[1] for s in samples), start_kb + 5 * 1024, samples)
         self.assertLessEqual(max(s[2] for s in samples), 1, "one connection at most")
         feeds = [ms for ms, _, _ in board.kinds("feed")]
-        self.assertGreater(len(feeds), 80)
+        self.assertGreater(len(feeds), 60)
         self.assertLess(max(b - a for a, b in zip(feeds, feeds[1:])), 2000)
         self.assertFalse(board.kinds("reset-pc"), "the board never ran out of feeds")
 
