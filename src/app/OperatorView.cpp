@@ -3,6 +3,7 @@
 // stop the feed: the metrics text is handed over once a second and served by
 // another thread.
 #include "app/MonitorDlg.h"
+#include "app/PromptTexts.h"
 #include "storage/LastRun.h"
 #include "supervision/Metrics.h"
 #include "supervision/StatusPanel.h"
@@ -41,12 +42,11 @@ void CMonitorDlg::PublishMetrics() {
     MetricsSnapshot s;
     s.version = kProgramVersion;
     s.boardLinked = link.connected;
+    s.port = BoardPortName(link);
     if (link.overHid) {
         s.transport = "hid";
-        s.port = "HID";
-    } else if (link.serialPortNumber > 0) {
+    } else if (!s.port.empty()) {
         s.transport = "serial";
-        s.port = "COM" + std::to_string(link.serialPortNumber);
         s.firmwareVersion = link.serialVersionCode;
     }
     s.boardResetCount = link.reportedResets;
@@ -79,15 +79,15 @@ void CMonitorDlg::CountReset(ResetCause cause) { ++state_.counters.resetCommands
 // the run is the search's own line.
 void CMonitorDlg::WatchLinkEvents() {
     const LinkState& link = state_.link;
-    const bool chinese = (state_.settings.language & 1) != 0;
+    const LanguageIndex language = state_.settings.language;
     if (linkSeen_.linked && !link.connected) {
-        AppendLog((chinese ? "看门狗连接断开! (" : "WatchDog link lost! (") + linkSeen_.where + ")");
+        AppendLog(std::string(TextOf(PromptText::LinkLost, language)) + " (" + linkSeen_.where + ")");
         linkSeen_.lost = true;
     }
     if (link.connected) {
-        linkSeen_.where = link.overHid ? "HID" : "COM" + std::to_string(link.serialPortNumber);
+        linkSeen_.where = BoardPortName(link);
         if (!linkSeen_.linked && linkSeen_.lost) {
-            AppendLog((chinese ? "看门狗重新连接 (" : "WatchDog linked again (") + linkSeen_.where + ")");
+            AppendLog(std::string(TextOf(PromptText::LinkedAgain, language)) + " (" + linkSeen_.where + ")");
             linkSeen_.lost = false;
         }
     }

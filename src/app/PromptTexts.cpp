@@ -12,6 +12,8 @@ const char* const kPromptTexts[] = {
     "%d seconds later.\r\n\r\nClose Torvik?",
     "看门狗已连接。关闭 Torvik 后将不再喂狗，看门狗会在 %d 秒后重启这台电脑。\r\n\r\n确定关闭 Torvik 吗？",
     "Start with Windows", "开机自动运行",
+    "WatchDog link lost!", "看门狗连接断开!",
+    "WatchDog linked again", "看门狗重新连接",
 };
 static_assert(sizeof(kPromptTexts) / sizeof(kPromptTexts[0]) == 2 * static_cast<int>(PromptText::Count),
               "every entry needs both languages");

@@ -1,5 +1,5 @@
 // Texts the window shows beyond the captions of the text table: the question
-// before closing and the start-up menu entry. Same form as the table: an
+// before closing, the start-up menu entry and the link events of the log. Same form as the table: an
 // English/Chinese (GBK) pair per entry, picked by LanguageIndex.
 #pragma once
 
@@ -13,6 +13,8 @@ enum class PromptText : int {
     CloseTitle = 0,
     CloseQuestion,  // holds one %d: the board's timeout in seconds
     StartWithWindows,
+    LinkLost,     // followed by " (COM4)" or " (HID)"
+    LinkedAgain,  // likewise
     Count
 };
 

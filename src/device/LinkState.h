@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace torvik {
 
@@ -23,5 +24,11 @@ struct LinkState {
     int serialPortNumber = 0;     // COM port of the serial board found last; 0 none
     int reportedResets = -1;      // the reset count the board reported when found; -1 none
 };
+
+// Where the board is (or was last) reached: "HID", "COM4", or empty before any serial link.
+inline std::string BoardPortName(const LinkState& link) {
+    if (link.overHid) return "HID";
+    return link.serialPortNumber > 0 ? "COM" + std::to_string(link.serialPortNumber) : "";
+}
 
 }  // namespace torvik
