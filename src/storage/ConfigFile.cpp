@@ -36,7 +36,7 @@ constexpr CheckBoxKey kCheckBoxKeys[] = {
 // Every key the writer writes: after a ';', one of these followed by '=' starts the next entry.
 constexpr const char* kEntryKeys[] = {"timeout",      "TimedRestartDays", "HttpName",          "AppName",
                                       "VideoCardMonitor", "display_time", "display_card_num", "sound_switch",
-                                      "net_notlink_times", "logo_display", "language"};
+                                      "net_notlink_times", "logo_display", "language", "metrics"};
 
 bool StartsEntry(const std::string& text, std::size_t at) {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;

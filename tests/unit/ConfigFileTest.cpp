@@ -132,6 +132,12 @@ TEST(ConfigFile, ReaderCases) {
              EXPECT_EQ(l.state().settings.language, kChinese);
              EXPECT_EQ(l.Text(ctl::kWebsiteEdit), "a;b");
          }},
+        {"the metrics key after a title on the same line is an entry of its own",
+         "AppName=Miner;metrics=127.0.0.1:9469;",
+         [](Loaded& l) {
+             EXPECT_EQ(l.Text(ctl::kProgramEdit), "Miner");
+             EXPECT_EQ(l.state().settings.metricsAddress, "127.0.0.1:9469");
+         }},
         {"the default text reads as before", kDefaultConfigText,
          [](Loaded& l) {
              EXPECT_EQ(l.state().settings.timeoutSeconds, 180);
