@@ -25,8 +25,10 @@ fi
 version=$(sed -n 's/^ *FILEVERSION *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1.\2.\3.\4/p' \
           "$root/src/ui/resources/Torvik.rc")
 [[ -n "$version" ]] || { echo "package.sh: no FILEVERSION in Torvik.rc" >&2; exit 1; }
-# Files carry the time of the last commit, so the same tree packs the same zip.
-stamp=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)
+# Files carry the time of the last commit (or SOURCE_DATE_EPOCH), so the same commit packs
+# the same zip.
+stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
+[[ -n "$stamp" ]] || { echo "package.sh: not a git checkout: set SOURCE_DATE_EPOCH" >&2; exit 1; }
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -45,9 +47,13 @@ for arch in win64 win32; do
     { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$root/docs/$guide"; } >"$folder/$guide"
   done
   (cd "$folder" && sha256sum Torvik.exe UserGuide-en.txt UserGuide-zh.txt >SHA256SUMS)
+  # Same dates, modes and order whatever the umask, file system or clock of this machine.
+  chmod 755 "$folder" "$folder/Torvik.exe"
+  chmod 644 "$folder"/*.txt "$folder/SHA256SUMS"
   find "$folder" -exec touch -d "@$stamp" {} +
   rm -f "$out/$name.zip"
-  (cd "$stage" && zip -q -X -r "$out/$name.zip" "$name")
+  (cd "$stage" && TZ=UTC zip -q -X "$out/$name.zip" "$name/" \
+     "$name/SHA256SUMS" "$name/Torvik.exe" "$name/UserGuide-en.txt" "$name/UserGuide-zh.txt")
   echo "$out/$name.zip"
 done
 (cd "$out" && sha256sum "Torvik-$version-win64.zip" "Torvik-$version-win32.zip" >SHA256SUMS)

@@ -5,6 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TORVIK_BUILD:-$root/build}
 run=${TORVIK_RUN_DIR:-$build/run}
+source "$root/scripts/wine-env.sh"
 
 usage() {
   cat <<USAGE
@@ -46,13 +47,13 @@ done
 pids=()
 cleanup() {
   trap - EXIT INT TERM HUP
-  [[ -n "${WINEPREFIX:-}" ]] && wineserver -k 2>/dev/null || true
+  [[ -n "${WINEPREFIX:-}" ]] && wineserver64 -k 2>/dev/null || true
   ((${#pids[@]})) && kill "${pids[@]}" 2>/dev/null || true
   for pid in "${pids[@]}"; do
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$pid" 2>/dev/null || true
   done
-  [[ -n "${WINEPREFIX:-}" ]] && wineserver -w 2>/dev/null || true
+  [[ -n "${WINEPREFIX:-}" ]] && wineserver64 -w 2>/dev/null || true
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -63,15 +64,20 @@ if ((build_first)); then
   "$root/scripts/install-deps.sh"
   "$root/scripts/build.sh"
 fi
+if [[ $windows_build == win32 ]]; then
+  reason=$(wine32_unavailable_reason)
+  [[ -z $reason ]] || { echo "run.sh: the 32-bit Torvik.exe cannot run: $reason" >&2; exit 1; }
+fi
 exe="$build/$windows_build/bin/Torvik.exe"
 [[ -f "$exe" ]] || { echo "run.sh: $exe is not built (run without --no-build)" >&2; exit 1; }
 
 # --- the Wine prefix: made once, kept between runs ------------------------------------------
 export WINEPREFIX="$run/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8
-# Made once (and again when its recipe changes): SimSun's metrics, the test ports.
+# Made once (and again when its recipe changes): SimSun's metrics, COM4 as the only serial
+# port (no COM name leads to the machine's own serial ports).
 make_prefix() {
   TORVIK_E2E_WORK="$run" TORVIK_WIN64_BIN="$build/win64/bin" \
-    python3 "$root/tests/e2e/make_prefix.py" --keep-if-current
+    python3 "$root/tests/e2e/make_prefix.py" --keep-if-current --com-ports 4
 }
 make_prefix
 mkdir -p "$run/work"
@@ -103,7 +109,6 @@ if ((vnc)); then
 fi
 
 # --- the board: the only COM port of the prefix ---------------------------------------------
-find "$WINEPREFIX/dosdevices" -maxdepth 1 -iname 'com*' -delete
 link="$run/board-com4"
 rm -f "$link"
 # $! is the simulator itself; its prefixing sed ends when the simulator's output closes.
@@ -116,12 +121,8 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [[ -L "$link" ]] || { echo "run.sh: the board simulator made no port" >&2; exit 1; }
-ln -sfn "$link" "$WINEPREFIX/dosdevices/com4"
-# The search reads the system's list of serial ports; Wine lists a port from its own
-# port mapping, which its server reads when it starts.
-wine reg add 'HKLM\Software\Wine\Ports' /v COM4 /d "$link" /f >/dev/null 2>&1
-wineserver -k 2>/dev/null || true
-wineserver -w
+# COM4 is the prefix's one serial port (see make_prefix above), a link of ours to the board.
+ln -sfn "$link" "$WINEPREFIX/torvik-ports/com4"
 
 # --- Torvik --------------------------------------------------------------------------------
 runlog="$run/work/RunLog.txt"
@@ -133,6 +134,6 @@ cd "$run/work"
 # Torvik keeps config.inf and RunLog.txt beside its exe: run a copy in the work folder.
 cmp -s "$exe" Torvik.exe || cp "$exe" Torvik.exe
 # In the background so that Ctrl-C reaches the trap at once, not when Wine is done.
-wine "$run/work/Torvik.exe" &
+wine64 "$run/work/Torvik.exe" &
 pids+=($!)
 wait "${pids[-1]}" || true

@@ -18,9 +18,15 @@ echo "== suite: unit and scenario tests"
 ctest --test-dir "$build/native" -L unit -j "$jobs" --output-on-failure
 echo "== suite: unit and scenario tests under the sanitizers"
 ctest --test-dir "$build/sanitize" -L unit -j "$jobs" --output-on-failure
-echo "== suite: the built Torvik.exe files (system DLLs only, Windows 7, machine type, manifest)"
+echo "== suite: the scripts (the Wine loader they call, whether the 32-bit exe can run here)"
+ctest --test-dir "$build/native" -L scripts --output-on-failure
+echo "== suite: the built Torvik.exe files (system DLLs only, Windows 7, machine type, manifest)" \
+     "and the release made again from a copy of the sources in another folder, byte for byte"
 ctest --test-dir "$build/native" -L release --output-on-failure
 echo "== suite: end to end under Wine (screenshots in $build/native/e2e/screenshots)"
+source "$root/scripts/wine-env.sh"
+wine32_reason=$(wine32_unavailable_reason)
+[[ -z $wine32_reason ]] || echo "32-bit end to end skipped: $wine32_reason"
 # Verbose, so that each scenario's name shows as it starts; ctest's own set-up lines are left out,
 # and so are Python's notes on files the tests leave to the garbage collector.
 export PYTHONWARNINGS=ignore::ResourceWarning

@@ -6,8 +6,10 @@ The set-up ends by measuring the main window's dialog font with MapDialogRect (t
 dlgunits tool of the win64 build) and fails unless the base units are SimSun's 6x12:
 with other units the window is laid out as Windows never shows it.
 
-Usage: make_prefix.py [--keep-if-current]
+Usage: make_prefix.py [--keep-if-current] [--com-ports N,N-M]
   --keep-if-current  leave a prefix made by this same recipe as it is (for the run command)
+  --com-ports        the COM numbers of the prefix's list of serial ports (default 1-20); no
+                     other COM name leads anywhere, the host's own serial ports least of all
 """
 import argparse
 import os
@@ -30,7 +32,7 @@ RECIPE_FILE = "torvik-prefix-recipe"
 
 
 def reg_add(env, key, name, data, kind="REG_SZ"):
-    subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", str(data), "/f"],
+    subprocess.run([winehost.WINE, "reg", "add", key, "/v", name, "/t", kind, "/d", str(data), "/f"],
                    env=env, check=True, capture_output=True)
 
 
@@ -50,7 +52,7 @@ def measure_dialog_units():
         raise SystemExit(f"make_prefix: {tool} is missing: build the win64 tools first")
     display = winehost.VirtualDisplay().start()
     try:
-        code, out, err = winehost.run_captured(["wine", tool], winehost.wine_env(display.name), timeout=180)
+        code, out, err = winehost.run_captured([winehost.WINE, tool], winehost.wine_env(display.name), timeout=180)
     finally:
         winehost.stop_prefix()
         display.stop()
@@ -70,17 +72,17 @@ def is_current():
 
 def make():
     env = winehost.wine_env()
-    subprocess.run(["wineserver", "-k"], env=env, check=False)
+    subprocess.run([winehost.WINESERVER, "-k"], env=env, check=False)
     shutil.rmtree(winehost.PREFIX, ignore_errors=True)
     os.makedirs(winehost.WORK, exist_ok=True)
-    subprocess.run(["wineboot", "-u"], env=env, check=True, timeout=300,
+    subprocess.run([winehost.WINE, "wineboot", "-u"], env=env, check=True, timeout=300,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # Marlett draws the title-bar buttons. No Tahoma: Chinese captions would turn into boxes.
     shutil.copy("/usr/share/wine/fonts/marlett.ttf", os.path.join(winehost.PREFIX, "drive_c/windows/Fonts/"))
     install_song_font(env)
     reg_add(env, r"HKCU\Software\Wine\Explorer", "Desktop", "Default")
     reg_add(env, r"HKCU\Software\Wine\Explorer\Desktops", "Default", "1280x1024")
-    subprocess.run(["wineserver", "-w"], env=env, check=True, timeout=120)
+    subprocess.run([winehost.WINESERVER, "-w"], env=env, check=True, timeout=120)
     winehost.set_dpi(96)
 
     units, dpi = measure_dialog_units()
@@ -89,21 +91,38 @@ def make():
                          f"SimSun's is {SIMSUN_BASE_UNITS} at 96 dpi")
     print(f"dialog base units {units} at {dpi} dpi")
 
-    winehost.unlink_com_ports()
     with open(os.path.join(winehost.PREFIX, RECIPE_FILE), "w") as f:
         f.write(RECIPE + "\n")
     print("prefix ready:", winehost.PREFIX)
+
+
+def com_numbers(text):
+    numbers = set()
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        numbers.update(range(int(first), int(last or first) + 1))
+    if not numbers or min(numbers) < 1 or max(numbers) > winehost.MAX_COM:
+        raise argparse.ArgumentTypeError(f"COM numbers 1 to {winehost.MAX_COM}, not {text!r}")
+    return numbers
 
 
 def main(argv=()):
     parser = argparse.ArgumentParser(description="Makes the Wine prefix of the tests and the run command.")
     parser.add_argument("--keep-if-current", action="store_true",
                         help="leave a prefix made by this same recipe as it is")
+    parser.add_argument("--com-ports", type=com_numbers, default=set(winehost.TEST_PORTS),
+                        help="COM numbers of the prefix's list of serial ports (default 1-20)")
     args = parser.parse_args(argv)
     if args.keep_if_current and is_current():
         print("prefix current:", winehost.PREFIX)
-        return
-    make()
+    else:
+        make()
+    winehost.register_com_ports(args.com_ports)
+    # Checked at every set-up, whether the ports were registered now or before.
+    problems = winehost.host_port_problems(sorted(args.com_ports))
+    if problems:
+        raise SystemExit("make_prefix: the prefix reaches serial ports that are not ours: " + "; ".join(problems))
+    print("serial ports of the prefix:", ", ".join(f"COM{n}" for n in sorted(args.com_ports)))
 
 
 if __name__ == "__main__":

@@ -94,7 +94,7 @@ class ReleasePackageTest(winehost.WineTestCase):
         elsewhere = os.path.join(self.workdir, "elsewhere")
         os.makedirs(elsewhere)
         log = open(os.path.join(self.workdir, "wine-output.txt"), "wb")
-        self.procs.append(subprocess.Popen(["wine", os.path.join(folder, "Torvik.exe")], cwd=elsewhere, env=self.env,
+        self.procs.append(subprocess.Popen([winehost.WINE, os.path.join(folder, "Torvik.exe")], cwd=elsewhere, env=self.env,
                                            stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL))
         self.driver("wait", "30")
         self.wait_for(lambda: b"Start..." in self.file_bytes(folder, "RunLog.txt"), 30, "RunLog.txt beside the exe")

@@ -108,7 +108,7 @@ class RunCommandTest(winehost.WineTestCase):
     def driver(self, *args):
         display = re.search(r"virtual display (:\d+)", self.output()).group(1)
         env = dict(winehost.wine_env(display), WINEPREFIX=os.path.join(self.rundir, "prefix"))
-        code, out, err = winehost.run_captured(["wine", winehost.UIDRIVER, *args], env, timeout=90)
+        code, out, err = winehost.run_captured([winehost.WINE, winehost.UIDRIVER, *args], env, timeout=90)
         self.assertEqual(code, 0, err)
         return out
 

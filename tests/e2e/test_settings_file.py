@@ -83,7 +83,7 @@ class SettingsFileTest(winehost.WineTestCase):
 class OneTorvikPerFolderTest(winehost.WineTestCase):
     def start_copy(self, exe):
         log = open(os.path.join(self.workdir, f"wine-output-{len(self.procs)}.txt"), "wb")
-        proc = subprocess.Popen(["wine", exe], cwd=self.workdir, env=self.env, stdout=log,
+        proc = subprocess.Popen([winehost.WINE, exe], cwd=self.workdir, env=self.env, stdout=log,
                                 stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         self.procs.append(proc)
         return proc

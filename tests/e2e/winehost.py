@@ -23,6 +23,13 @@ EXE_BIN = os.environ.get("TORVIK_EXE_BIN") or WIN64_BIN
 TORVIK_EXE = os.path.join(EXE_BIN, "Torvik.exe")
 UIDRIVER = os.path.join(EXE_BIN, "uidriver.exe")
 MAIN_CAPTION = "Torvik V9.00"
+# Debian's `wine` launcher prefers the 32-bit loader whenever wine32 is installed, even for a
+# 64-bit program, and so fails every call on a machine whose kernel runs no i386 programs.
+# Every Wine call here names the 64-bit loader and server; a 32-bit exe started with the
+# 64-bit loader is handed on to the 32-bit one by Wine itself.
+WINE_DIR = os.environ.get("TORVIK_WINE_DIR", "/usr/lib/wine")
+WINE = os.path.join(WINE_DIR, "wine64")
+WINESERVER = os.path.join(WINE_DIR, "wineserver64")
 # Where Wine 8 reads the screen's DPI from: user32's system DPI (the desktop key) and
 # the font code's (the current hardware profile).
 DPI_KEYS = [r"HKCU\Control Panel\Desktop",
@@ -59,7 +66,8 @@ def install_torvik(folder):
 
 def wine_env(display=None):
     env = dict(os.environ)
-    env.update(WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8")
+    env.update(WINEPREFIX=PREFIX, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", LANG="C.UTF-8",
+               WINELOADER=WINE, WINESERVER=WINESERVER)
     if display:
         env["DISPLAY"] = display
     return env
@@ -67,25 +75,17 @@ def wine_env(display=None):
 
 def stop_prefix():
     """Ends every Wine process of the prefix and waits until its registry is saved."""
-    subprocess.run(["wineserver", "-k"], env=wine_env(), check=False)
-    subprocess.run(["wineserver", "-w"], env=wine_env(), check=False, timeout=60)
+    subprocess.run([WINESERVER, "-k"], env=wine_env(), check=False)
+    subprocess.run([WINESERVER, "-w"], env=wine_env(), check=False, timeout=60)
 
 
 def set_dpi(dpi):
     """Sets the prefix's screen DPI (96 = 100 %); programs started afterwards see it."""
     stop_prefix()
     for key in DPI_KEYS:
-        subprocess.run(["wine", "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"],
+        subprocess.run([WINE, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"],
                        env=wine_env(), check=True, capture_output=True)
     stop_prefix()
-
-
-def unlink_com_ports():
-    """Removes every COM port link of the prefix (Wine links com1 to the host's ttyS0)."""
-    dosdevices = os.path.join(PREFIX, "dosdevices")
-    for name in os.listdir(dosdevices):
-        if name.lower().startswith("com"):
-            os.unlink(os.path.join(dosdevices, name))
 
 
 def image_facts(path, crop=None):
@@ -169,26 +169,85 @@ class VirtualDisplay:
 
 WINE_PORTS_KEY = r"HKEY_LOCAL_MACHINE\Software\Wine\Ports"
 TEST_PORTS = range(1, 21)  # COM1..COM20: always in the prefix's list of serial ports
+MAX_COM = 255  # the highest COM number the device search reaches
 PORT_LINKS = os.path.join(PREFIX, "torvik-ports")
+NOT_A_PORT = "not-a-serial-port"
 
 
-def register_com_ports():
-    """Once per prefix: Wine's port mapping (read when its server starts, and what puts
-    a port in the system's list of serial ports) names COM1..COM20, each a link of
-    ours in PORT_LINKS that map_com_ports points at a device or leaves missing (a
-    port that does not open). True when it was written now."""
-    record = os.path.join(PORT_LINKS, "registered")
-    if os.path.exists(record):
+def registered_com_ports():
+    try:
+        with open(os.path.join(PORT_LINKS, "registered")) as f:
+            return [int(n) for n in f.read().split(",") if n.strip()]
+    except (OSError, ValueError):
+        return None
+
+
+def register_com_ports(numbers=TEST_PORTS):
+    """Once per prefix: Wine's port mapping (read when its server starts, and what puts a
+    port in the system's list of serial ports) names exactly these COM numbers, each a link
+    of ours in PORT_LINKS that map_com_ports points at a device or leaves missing (a port
+    that does not open).
+
+    Wine gives the host's own serial devices (/dev/ttyS*, ttyUSB*, ttyACM*) the first COM
+    numbers the mapping leaves free, and makes each a link in dosdevices when its server
+    starts. Every other COM name up to COM255 is therefore a folder there: Wine cannot put
+    its link in its place, so it leaves the host's port out (no COM name, nothing in the
+    list), and opening the name fails (host_port_problems checks it). True when it was written now (the server was ended)."""
+    numbers = sorted(set(numbers))
+    if registered_com_ports() == numbers:
         return False
+    stop_prefix()
     os.makedirs(PORT_LINKS, exist_ok=True)
+    dosdevices = os.path.join(PREFIX, "dosdevices")
+    for n in range(1, MAX_COM + 1):
+        path = os.path.join(dosdevices, f"com{n}")
+        if os.path.isdir(path) and not os.path.islink(path):
+            if n in numbers:
+                shutil.rmtree(path)
+            continue
+        if os.path.lexists(path):
+            os.unlink(path)
+        if n not in numbers:
+            os.makedirs(path)
+            open(os.path.join(path, NOT_A_PORT), "w").close()
     lines = ["REGEDIT4", "", f"[-{WINE_PORTS_KEY}]", "", f"[{WINE_PORTS_KEY}]"]
-    lines += [f'"COM{n}"="{os.path.join(PORT_LINKS, f"com{n}")}"' for n in TEST_PORTS]
+    lines += [f'"COM{n}"="{os.path.join(PORT_LINKS, f"com{n}")}"' for n in numbers]
     reg_file = os.path.join(PORT_LINKS, "ports.reg")
     with open(reg_file, "w") as f:
         f.write("\r\n".join(lines) + "\r\n")
-    run_captured(["wine", "regedit", "/S", "Z:" + reg_file.replace("/", "\\")], wine_env(), timeout=120)
-    open(record, "w").close()
+    run_captured([WINE, "regedit", "/S", "Z:" + reg_file.replace("/", "\\")], wine_env(), timeout=120)
+    stop_prefix()
+    with open(os.path.join(PORT_LINKS, "registered"), "w") as f:
+        f.write(",".join(map(str, numbers)))
     return True
+
+
+def host_port_problems(numbers):
+    """What in the prefix, with its server started afresh, could lead to a serial port other
+    than the mapped ones: a COM name in the system's list of serial ports, or a COM link
+    in dosdevices, outside `numbers`, or a mapped name that is not our link."""
+    stop_prefix()
+    code, out, err = run_captured([WINE, "reg", "query", r"HKLM\HARDWARE\DEVICEMAP\SERIALCOMM"], wine_env(),
+                                  timeout=120)
+    problems = []
+    for line in out.splitlines():
+        fields = line.split()
+        if len(fields) == 3 and fields[1] == "REG_SZ":
+            name = fields[2]
+            if not (name.upper().startswith("COM") and name[3:].isdigit() and int(name[3:]) in numbers):
+                problems.append(f"{name} ({fields[0]}) is in the list of serial ports")
+    dosdevices = os.path.join(PREFIX, "dosdevices")
+    for name in sorted(os.listdir(dosdevices)):
+        path = os.path.join(dosdevices, name)
+        if not (name.lower().startswith("com") and name[3:].isdigit()):
+            continue
+        n = int(name[3:])
+        if os.path.islink(path):
+            if n not in numbers or os.readlink(path) != os.path.join(PORT_LINKS, f"com{n}"):
+                problems.append(f"{name} leads to {os.path.realpath(path)}")
+        elif not os.path.exists(os.path.join(path, NOT_A_PORT)):
+            problems.append(f"{name} is neither our link nor a folder that stands in for none")
+    return problems
 
 
 def map_com_ports(ports):
@@ -198,14 +257,8 @@ def map_com_ports(ports):
     unknown = set(ports) - set(TEST_PORTS)
     if unknown:
         raise ValueError(f"only COM1..COM20 can be mapped, not {sorted(unknown)}")
-    restarted = register_com_ports()
-    if restarted:
-        subprocess.run(["wineserver", "-k"], env=wine_env(), check=False)
-        subprocess.run(["wineserver", "-w"], env=wine_env(), check=False, timeout=60)
+    restarted = register_com_ports(TEST_PORTS)
     dosdevices = os.path.join(PREFIX, "dosdevices")
-    for name in os.listdir(dosdevices):  # the host's own serial ports among them
-        if name.lower().startswith("com") and not (name[3:].isdigit() and int(name[3:]) in TEST_PORTS):
-            os.unlink(os.path.join(dosdevices, name))
     for number in TEST_PORTS:
         for link, target in ((os.path.join(PORT_LINKS, f"com{number}"), ports.get(number)),
                              (os.path.join(dosdevices, f"com{number}"), os.path.join(PORT_LINKS, f"com{number}"))):
@@ -269,12 +322,12 @@ class WineTestCase(unittest.TestCase):
     @classmethod
     def warm_up(cls):
         # Brings up the prefix's wineserver and desktop before two programs race to.
-        run_captured(["wine", UIDRIVER, "find"], cls.env, timeout=180)
+        run_captured([WINE, UIDRIVER, "find"], cls.env, timeout=180)
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run(["wineserver", "-k"], env=wine_env(), check=False)
-        subprocess.run(["wineserver", "-w"], env=wine_env(), check=False, timeout=60)
+        subprocess.run([WINESERVER, "-k"], env=wine_env(), check=False)
+        subprocess.run([WINESERVER, "-w"], env=wine_env(), check=False, timeout=60)
         cls.display.stop()
 
     def setUp(self):
@@ -301,8 +354,8 @@ class WineTestCase(unittest.TestCase):
             if proc.poll() is None:
                 proc.kill()
                 proc.wait(timeout=10)
-        subprocess.run(["wineserver", "-k"], env=wine_env(), check=False)
-        subprocess.run(["wineserver", "-w"], env=wine_env(), check=False, timeout=60)
+        subprocess.run([WINESERVER, "-k"], env=wine_env(), check=False)
+        subprocess.run([WINESERVER, "-w"], env=wine_env(), check=False, timeout=60)
         self.warm_up()
 
     # --- the prefix's COM ports ---------------------------------------------------------
@@ -319,7 +372,7 @@ class WineTestCase(unittest.TestCase):
         config.inf and RunLog.txt, from the working folder cwd (default: the same folder)."""
         exe = install_torvik(exe_folder or self.workdir)
         log = open(os.path.join(self.workdir, "wine-output.txt"), "wb")
-        proc = subprocess.Popen(["wine", exe], cwd=cwd or self.workdir, env=self.env, stdout=log,
+        proc = subprocess.Popen([WINE, exe], cwd=cwd or self.workdir, env=self.env, stdout=log,
                                 stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         self.procs.append(proc)
         self.driver("wait", "30")
@@ -328,7 +381,7 @@ class WineTestCase(unittest.TestCase):
     def start_windows_program(self, exe, *args):
         """Starts a Win32 console program; its output lands in <workdir>/<exe name>.out."""
         out = open(os.path.join(self.workdir, os.path.basename(exe) + ".out"), "wb")
-        proc = subprocess.Popen(["wine", exe, *args], cwd=self.workdir, env=self.env, stdout=out,
+        proc = subprocess.Popen([WINE, exe, *args], cwd=self.workdir, env=self.env, stdout=out,
                                 stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
         proc.output_path = out.name
         self.procs.append(proc)
@@ -340,7 +393,7 @@ class WineTestCase(unittest.TestCase):
             return f.read().decode("utf-8", "replace")
 
     def driver(self, *args, caption=MAIN_CAPTION, check=True):
-        code, out, err = run_captured(["wine", UIDRIVER, "--caption", caption, *args], self.env, timeout=90)
+        code, out, err = run_captured([WINE, UIDRIVER, "--caption", caption, *args], self.env, timeout=90)
         if check and code != 0:
             self.fail(f"uidriver {' '.join(args)} failed: {err.strip()}")
         return out if check else (code, out)

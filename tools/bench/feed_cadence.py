@@ -60,19 +60,19 @@ def window_answer_time(silent_count, seconds):
     display = winehost.VirtualDisplay().start()
     env = winehost.wine_env(display.name)
     winehost.map_com_ports({n + 1: os.ttyname(slave) for n, (_, slave) in enumerate(ptys)})
-    torvik = subprocess.Popen(["wine", winehost.install_torvik(work)], cwd=work, env=env, stdin=subprocess.DEVNULL,
+    torvik = subprocess.Popen([winehost.WINE, winehost.install_torvik(work)], cwd=work, env=env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        winehost.run_captured(["wine", winehost.UIDRIVER, "wait", "30"], env, timeout=90)
+        winehost.run_captured([winehost.WINE, winehost.UIDRIVER, "wait", "30"], env, timeout=90)
         time.sleep(3)  # past start-up, into the searches of every second
         _, out, _ = winehost.run_captured(
-            ["wine", os.path.join(winehost.WIN64_BIN, "answertime.exe"), winehost.MAIN_CAPTION, str(seconds)],
+            [winehost.WINE, os.path.join(winehost.WIN64_BIN, "answertime.exe"), winehost.MAIN_CAPTION, str(seconds)],
             env, timeout=seconds + 120)
     finally:
         torvik.kill()
         torvik.wait()
-        subprocess.run(["wineserver", "-k"], env=winehost.wine_env(), check=False)
-        subprocess.run(["wineserver", "-w"], env=winehost.wine_env(), check=False, timeout=60)
+        subprocess.run([winehost.WINESERVER, "-k"], env=winehost.wine_env(), check=False)
+        subprocess.run([winehost.WINESERVER, "-w"], env=winehost.wine_env(), check=False, timeout=60)
         display.stop()
         for master, slave in ptys:
             os.close(master)
@@ -97,10 +97,10 @@ WATCHED_FILLER = "Filler 00001"  # made last: once it stands, every window does
 
 def start_many_windows(count, env):
     """Starts tools/manywindows with `count` windows and waits until the last one stands."""
-    proc = subprocess.Popen(["wine", MANYWINDOWS, str(count)], env=env, stdin=subprocess.DEVNULL,
+    proc = subprocess.Popen([winehost.WINE, MANYWINDOWS, str(count)], env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     started = time.monotonic()
-    code, _, _ = winehost.run_captured(["wine", winehost.UIDRIVER, "--caption", WATCHED_FILLER, "wait", "600"],
+    code, _, _ = winehost.run_captured([winehost.WINE, winehost.UIDRIVER, "--caption", WATCHED_FILLER, "wait", "600"],
                                        env, timeout=660)
     if code != 0:
         raise RuntimeError("the windows did not come up")
@@ -114,7 +114,7 @@ def press_among_windows(seconds, env, torvik_started):
     monotonic seconds."""
     def click(control):
         before = time.monotonic()
-        winehost.run_captured(["wine", winehost.UIDRIVER, "--timeout", "120", "click", str(control)], env, timeout=180)
+        winehost.run_captured([winehost.WINE, winehost.UIDRIVER, "--timeout", "120", "click", str(control)], env, timeout=180)
         return before
 
     time.sleep(max(0.0, torvik_started + 26 - time.monotonic()))
@@ -122,7 +122,7 @@ def press_among_windows(seconds, env, torvik_started):
     time.sleep(max(0.0, test_pressed + 6 - time.monotonic()))
     add_pressed = click(1037)
     time.sleep(max(0.0, add_pressed + 8 - time.monotonic()))
-    _, items, _ = winehost.run_captured(["wine", winehost.UIDRIVER, "items", "1039"], env, timeout=120)
+    _, items, _ = winehost.run_captured([winehost.WINE, winehost.UIDRIVER, "items", "1039"], env, timeout=120)
     print(f"process list lines 8 s after Add: {items.count(chr(10))}")
     time.sleep(max(0.0, torvik_started + seconds - time.monotonic()))
     return {"first pass": (torvik_started + 15, test_pressed), "Test pressed": (test_pressed, add_pressed),
@@ -218,7 +218,7 @@ def main():
     board_started = time.monotonic()
     board = winehost.SimulatedBoard(work, "board", "--version", "900")
     winehost.map_com_ports({4: board.link})
-    torvik = subprocess.Popen(["wine", winehost.install_torvik(work)], cwd=work, env=env, stdin=subprocess.DEVNULL,
+    torvik = subprocess.Popen([winehost.WINE, winehost.install_torvik(work)], cwd=work, env=env, stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     torvik_started = time.monotonic()
     phases = {}
@@ -234,7 +234,7 @@ def main():
             many.kill()
         torvik.kill()
         torvik.wait()
-        subprocess.run(["wineserver", "-k"], env=winehost.wine_env(), check=False)
+        subprocess.run([winehost.WINESERVER, "-k"], env=winehost.wine_env(), check=False)
         board.stop()
         try:
             display.stop()
