@@ -229,6 +229,8 @@ def host_port_problems(numbers):
     stop_prefix()
     code, out, err = run_captured([WINE, "reg", "query", r"HKLM\HARDWARE\DEVICEMAP\SERIALCOMM"], wine_env(),
                                   timeout=120)
+    # Started without a display: a program started next must find no server of this one.
+    stop_prefix()
     problems = []
     for line in out.splitlines():
         fields = line.split()
