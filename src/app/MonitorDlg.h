@@ -26,6 +26,7 @@
 #include "platform/SerialDevice.h"
 #include "storage/LastRun.h"
 #include "storage/RunLog.h"
+#include "supervision/AdapterFailureWatch.h"
 #include "supervision/SleepGuard.h"
 #include "supervision/WebsiteProbe.h"
 #include "supervision/WindowScan.h"
@@ -190,6 +191,7 @@ private:
     };
     LinkSeen linkSeen_;
     WindowScan windowScan_;
+    AdapterFailureWatch adapterWatch_;
 };
 
 }  // namespace torvik
