@@ -161,6 +161,8 @@ private:
     void ReadPreviousRun();
     void LogPreviousRun();
     void StartMetrics();
+    void ListenForMetrics();
+    void RetryMetrics();  // each one-second step: a failed listen is tried again once a minute
     void PublishMetrics();
     void CountReset(ResetCause cause);
     void NoteWebsiteProbe(bool reachable);  // the pass's last probe, for the metrics
@@ -184,6 +186,12 @@ private:
     StartWithWindowsEntry startWithWindows_;
     LastRun previousRun_;
     bool metricsServed_ = false;
+    struct MetricsListen {
+        std::string address;
+        int port = 0;
+        long long retryAtMs = -1;  // when a failed listen is tried again; -1 none due
+    };
+    MetricsListen metricsListen_;
     struct LinkSeen {
         bool linked = false;  // as last seen
         bool lost = false;    // lost and not found again since
