@@ -108,6 +108,7 @@ private:
     DialogReply OnQueryEndSession(const DialogEvent& event);
     DialogReply OnEndSession(const DialogEvent& event);
     void HoldBoardThroughSessionEnd(bool hold);
+    void EndHoldTheSessionOutlived();  // each one-second step
     std::uint8_t CurrentFeedByte() const;
 
     // Settings controls.
@@ -181,6 +182,7 @@ private:
     WebsiteProbe website_;
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
     bool sessionEnding_ = false;       // the board is held at its longest timeout
+    long long sessionEndSinceMs_ = 0;  // when the hold began
     SleepGuard sleepGuard_;
     CloseGuard closeGuard_;
     StartWithWindowsEntry startWithWindows_;

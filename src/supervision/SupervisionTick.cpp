@@ -43,6 +43,7 @@ void CMonitorDlg::SendTimeDisplayNow() {
 
 void CMonitorDlg::OneSecondStep() {
     TickState& tick = state_.tick;
+    EndHoldTheSessionOutlived();  // before the feed, which then carries the setting again
     if (state_.link.connected) {
         board_.SendCommand(CurrentFeedByte());
         if (state_.link.connected) {  // a failed send loses the board; it fed nothing
