@@ -18,6 +18,7 @@ struct Settings {
     LanguageIndex language = kChinese;  // until the settings file says otherwise
     bool configUnread = false;         // config.inf existed at start-up but could not be read
     bool configRefusalLogged = false;  // a save refused for it has said so (once, not per slider step)
+    bool configSaveFailing = false;    // the last save did not reach the disk (and has said so)
     std::string metricsAddress;        // "address:port" to serve metrics on; empty: none
 };
 

@@ -89,7 +89,7 @@ bool CMonitorDlg::OnInitDialog() {
     dlg_.SetIcon(icon_, false);
     RangeSliders();
     NarrowWindow();
-    state_.baselineAdapterCount = static_cast<std::uint8_t>(CountDisplayAdapters(ports_.displayDevices) & 0xFF);
+    state_.baselineAdapterCount = static_cast<std::uint8_t>(adapterWatch_.TakeBaseline(ports_.displayDevices) & 0xFF);
     const std::string configNote = torvik::InitConfig(state_.settings, dlg_);
     ReadPreviousRun();  // before this run adds its own lines
     RunLog::EnsureRunLog();

@@ -26,6 +26,7 @@
 #include "platform/SerialDevice.h"
 #include "storage/LastRun.h"
 #include "storage/RunLog.h"
+#include "supervision/AdapterFailureWatch.h"
 #include "supervision/SleepGuard.h"
 #include "supervision/WebsiteProbe.h"
 #include "supervision/WindowScan.h"
@@ -107,6 +108,7 @@ private:
     DialogReply OnQueryEndSession(const DialogEvent& event);
     DialogReply OnEndSession(const DialogEvent& event);
     void HoldBoardThroughSessionEnd(bool hold);
+    void EndHoldTheSessionOutlived();  // each one-second step
     std::uint8_t CurrentFeedByte() const;
 
     // Settings controls.
@@ -160,6 +162,8 @@ private:
     void ReadPreviousRun();
     void LogPreviousRun();
     void StartMetrics();
+    void ListenForMetrics();
+    void RetryMetrics();  // each one-second step: a failed listen is tried again once a minute
     void PublishMetrics();
     void CountReset(ResetCause cause);
     void NoteWebsiteProbe(bool reachable);  // the pass's last probe, for the metrics
@@ -178,11 +182,18 @@ private:
     WebsiteProbe website_;
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
     bool sessionEnding_ = false;       // the board is held at its longest timeout
+    long long sessionEndSinceMs_ = 0;  // when the hold began
     SleepGuard sleepGuard_;
     CloseGuard closeGuard_;
     StartWithWindowsEntry startWithWindows_;
     LastRun previousRun_;
     bool metricsServed_ = false;
+    struct MetricsListen {
+        std::string address;
+        int port = 0;
+        long long retryAtMs = -1;  // when a failed listen is tried again; -1 none due
+    };
+    MetricsListen metricsListen_;
     struct LinkSeen {
         bool linked = false;  // as last seen
         bool lost = false;    // lost and not found again since
@@ -190,6 +201,7 @@ private:
     };
     LinkSeen linkSeen_;
     WindowScan windowScan_;
+    AdapterFailureWatch adapterWatch_;
 };
 
 }  // namespace torvik

@@ -9,6 +9,11 @@
 #include "supervision/StatusPanel.h"
 
 namespace torvik {
+namespace {
+
+constexpr long long kMetricsRetryMs = 60 * 1000;
+
+}  // namespace
 
 void CMonitorDlg::ReadPreviousRun() {
     bool fromStart = true;
@@ -23,16 +28,35 @@ void CMonitorDlg::LogPreviousRun() {
 void CMonitorDlg::StartMetrics() {
     const std::string& value = state_.settings.metricsAddress;
     if (value.empty()) return;
-    std::string address;
-    int port = 0;
-    std::string whyNot = "it is not an address:port such as 127.0.0.1:9469";
-    if (ParseMetricsAddress(value, address, port) && ports_.metrics.Listen(address, port, whyNot)) {
+    if (!ParseMetricsAddress(value, metricsListen_.address, metricsListen_.port)) {
+        // Only another config.inf can mend this: no retry.
+        AppendLog("Metrics not served on " + value + ": it is not an address:port such as 127.0.0.1:9469!");
+        return;
+    }
+    ListenForMetrics();
+}
+
+// A listen that fails (the address not up yet at logon, the port held by another
+// program) is tried again once a minute from the tick; the first failure and the
+// success say so, the retries between them say nothing.
+void CMonitorDlg::ListenForMetrics() {
+    const std::string& value = state_.settings.metricsAddress;
+    std::string whyNot;
+    if (ports_.metrics.Listen(metricsListen_.address, metricsListen_.port, whyNot)) {
         metricsServed_ = true;
+        metricsListen_.retryAtMs = -1;
         PublishMetrics();
         AppendLog("Metrics served at http://" + value + "/metrics");
         return;
     }
-    AppendLog("Metrics not served on " + value + ": " + whyNot + "!");
+    if (metricsListen_.retryAtMs < 0)
+        AppendLog("Metrics not served on " + value + ": " + whyNot + "!");
+    metricsListen_.retryAtMs = ports_.clock.MonotonicMs() + kMetricsRetryMs;
+}
+
+void CMonitorDlg::RetryMetrics() {
+    if (metricsServed_ || metricsListen_.retryAtMs < 0 || ports_.clock.MonotonicMs() < metricsListen_.retryAtMs) return;
+    ListenForMetrics();
 }
 
 void CMonitorDlg::PublishMetrics() {

@@ -14,6 +14,10 @@ const char* const kPromptTexts[] = {
     "Start with Windows", "开机自动运行",
     "WatchDog link lost!", "看门狗连接断开!",
     "WatchDog linked again", "看门狗重新连接",
+    "config.inf could not be saved!", "config.inf 无法保存!",
+    "The session did not end; supervision goes on.", "会话没有结束，继续监控。",
+    "Start with Windows points to %s; choose the entry to point it here.",
+    "开机自动运行指向 %s；选择此菜单项可改为指向本程序。",
 };
 static_assert(sizeof(kPromptTexts) / sizeof(kPromptTexts[0]) == 2 * static_cast<int>(PromptText::Count),
               "every entry needs both languages");
@@ -28,6 +32,12 @@ std::string CloseQuestion(LanguageIndex language, int timeoutSeconds) {
     char text[512];
     std::snprintf(text, sizeof text, TextOf(PromptText::CloseQuestion, language), timeoutSeconds);
     return text;
+}
+
+std::string StartupShortcutElsewhereLine(LanguageIndex language, const std::string& target) {
+    // Put together rather than formatted: a path has no length limit worth a buffer.
+    std::string line = TextOf(PromptText::StartupShortcutElsewhere, language);
+    return line.replace(line.find("%s"), 2, target);
 }
 
 }  // namespace torvik

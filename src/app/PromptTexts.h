@@ -15,6 +15,9 @@ enum class PromptText : int {
     StartWithWindows,
     LinkLost,     // followed by " (COM4)" or " (HID)"
     LinkedAgain,  // likewise
+    ConfigNotSaved,
+    SessionDidNotEnd,
+    StartupShortcutElsewhere,  // holds one %s: where the shortcut points
     Count
 };
 
@@ -22,5 +25,8 @@ const char* TextOf(PromptText entry, LanguageIndex language);
 
 // The question asked before the window closes while a board is linked.
 std::string CloseQuestion(LanguageIndex language, int timeoutSeconds);
+
+// The line saying that the Startup shortcut starts another copy of the program.
+std::string StartupShortcutElsewhereLine(LanguageIndex language, const std::string& target);
 
 }  // namespace torvik

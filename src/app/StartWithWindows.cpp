@@ -8,7 +8,15 @@ void StartWithWindowsEntry::AddToSystemMenu(LanguageIndex language) {
     if (!dialog_.HasSystemMenu()) return;
     dialog_.AppendSystemMenuSeparator();
     dialog_.AppendSystemMenuItem(kStartWithWindowsCommand, TextOf(PromptText::StartWithWindows, language));
-    ShowCheckMark();
+    std::string elsewhere;
+    if (ShowCheckMark(elsewhere) == ShortcutTarget::Elsewhere)
+        log_.AppendLog(StartupShortcutElsewhereLine(language, elsewhere.empty() ? "?" : elsewhere));
+}
+
+ShortcutTarget StartWithWindowsEntry::ShowCheckMark(std::string& elsewhere) {
+    const ShortcutTarget target = shortcut_.Target(elsewhere);
+    dialog_.CheckSystemMenuItem(kStartWithWindowsCommand, target == ShortcutTarget::ThisProgram);
+    return target;
 }
 
 void StartWithWindowsEntry::Toggle() {
@@ -17,10 +25,11 @@ void StartWithWindowsEntry::Toggle() {
         {"Start with Windows: the Startup shortcut could not be removed", "Start with Windows: off"},
         {"Start with Windows: the Startup shortcut could not be created", "Start with Windows: on"},
     };
-    const bool turnOn = !shortcut_.Exists();
+    std::string elsewhere;
+    const bool turnOn = shortcut_.Target(elsewhere) != ShortcutTarget::ThisProgram;
     const bool done = turnOn ? shortcut_.Create() : shortcut_.Remove();
     log_.AppendLog(kOutcome[turnOn][done]);
-    ShowCheckMark();
+    ShowCheckMark(elsewhere);
 }
 
 }  // namespace torvik

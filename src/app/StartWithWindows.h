@@ -1,6 +1,8 @@
 // The system-menu entry "Start with Windows": it puts the program's shortcut into
 // the user's Startup folder or takes it out, and its check mark shows whether the
-// shortcut is there.
+// shortcut is there and starts this very program. A shortcut left by another copy
+// (each release unpacks into a folder of its own) shows unchecked: at log-on it
+// starts that copy, with its own settings, or nothing once its folder is gone.
 #pragma once
 
 #include "app/TextTable.h"
@@ -17,14 +19,15 @@ public:
     StartWithWindowsEntry(DialogPort& dialog, StartupShortcut& shortcut, RunLog& log)
         : dialog_(dialog), shortcut_(shortcut), log_(log) {}
 
-    // A separator and the entry in the window's language, checked if the shortcut exists.
+    // A separator and the entry in the window's language, checked if the shortcut
+    // starts this program; one log line says where a shortcut to elsewhere points.
     void AddToSystemMenu(LanguageIndex language);
-    // The entry was chosen: creates the shortcut when it is missing, removes it when
-    // it is there, logs the outcome and shows the new state.
+    // The entry was chosen: removes the shortcut when it starts this program, and
+    // otherwise writes it (over one to elsewhere); logs the outcome and shows the new state.
     void Toggle();
 
 private:
-    void ShowCheckMark() { dialog_.CheckSystemMenuItem(kStartWithWindowsCommand, shortcut_.Exists()); }
+    ShortcutTarget ShowCheckMark(std::string& elsewhere);
 
     DialogPort& dialog_;
     StartupShortcut& shortcut_;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/PromptTexts.h"
 #include "device/OemTable.h"
 #include "platform/FileReplace.h"
 #include "storage/DurableFile.h"
@@ -179,7 +180,7 @@ std::string ConfigText(const Settings& settings, DialogPort& dialog) {
     return text;
 }
 
-std::string SaveConfig(Settings& settings, DialogPort& dialog) {
+std::string SaveConfig(Settings& settings, DialogPort& dialog, const Pause& pause, const FileReplacer& replace) {
     // The settings of a file that could not be read at start-up are the user's: they
     // are read now, before anything is written over them.
     if (settings.configUnread && FileExists(kConfigFile)) {
@@ -193,9 +194,21 @@ std::string SaveConfig(Settings& settings, DialogPort& dialog) {
         }
     }
     settings.configUnread = false;
-    WriteFileAtomically(kConfigFile, ConfigText(settings, dialog), ReplaceFileAtomically);
-    dialog.EnableItem(ctl::kSave, false);
-    return {};
+    // After a failed save the next one tries once: a slider dragged over a file
+    // that stays locked must not stop the window for a second at every step.
+    const int tries = pause && !settings.configSaveFailing ? kReplaceTries : 1;
+    const FileReplacer retrying = [&](const char* from, const char* to) {
+        for (int attempt = 1;; ++attempt) {
+            if (replace(from, to)) return true;
+            if (attempt == tries) return false;
+            pause(kReplacePauseMs);
+        }
+    };
+    const bool saved = WriteFileAtomically(kConfigFile, ConfigText(settings, dialog), retrying);
+    dialog.EnableItem(ctl::kSave, !saved);  // the edits are not on the disk yet
+    const bool firstFailure = !saved && !settings.configSaveFailing;
+    settings.configSaveFailing = !saved;
+    return firstFailure ? TextOf(PromptText::ConfigNotSaved, settings.language) : std::string();
 }
 
 bool WriteFileAtomically(const char* path, const std::string& text, const FileReplacer& replace) {

@@ -7,6 +7,7 @@
 
 #include "app/AppState.h"
 #include "platform/DialogPort.h"
+#include "platform/FileReplace.h"
 
 namespace torvik {
 
@@ -24,11 +25,22 @@ std::string InitConfig(Settings& settings, DialogPort& dialog);
 // Reads the settings into the fields and controls; a missing key leaves its field.
 // False when the file cannot be read: then nothing changes.
 bool LoadConfig(Settings& settings, DialogPort& dialog);
+// The replace step of a save is tried this often, this far apart (about a second
+// in all): a virus scanner or an indexer may hold the new file for a moment.
+constexpr int kReplaceTries = 5;
+constexpr unsigned kReplacePauseMs = 250;
+using Pause = std::function<void(unsigned milliseconds)>;
+using FileReplacer = std::function<bool(const char* from, const char* to)>;
+
 // Writes the file from the fields and controls and disables the Save button. A
 // file that could not be read at start-up is read first; while it still cannot
-// be, nothing is written, and the first such save returns the line to log. Returns
-// the line to log, empty when there is nothing to say.
-std::string SaveConfig(Settings& settings, DialogPort& dialog);
+// be, nothing is written, and the first such save returns the line to log.
+// A save that does not reach the disk leaves Save enabled and the fields as they
+// are; the first of a run of such saves returns "config.inf could not be saved!".
+// With `pause`, the replace step is tried again as above, unless the last save
+// failed too. Returns the line to log, empty when there is nothing to say.
+std::string SaveConfig(Settings& settings, DialogPort& dialog, const Pause& pause = {},
+                       const FileReplacer& replace = ReplaceFileAtomically);
 
 // The eleven lines SaveConfig writes.
 std::string ConfigText(const Settings& settings, DialogPort& dialog);
@@ -42,7 +54,6 @@ std::int32_t ConfigNumber(const std::string& value);
 // Writes the text to a temporary file of its own (no other save, in this process
 // or another, uses the same name), has it reach the disk, then replaces the
 // target with it in one step. `replace` is the last step (tests interrupt it).
-using FileReplacer = std::function<bool(const char* from, const char* to)>;
 bool WriteFileAtomically(const char* path, const std::string& text, const FileReplacer& replace);
 
 }  // namespace torvik

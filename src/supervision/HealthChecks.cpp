@@ -21,11 +21,10 @@ void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing) {
         CountReset(cause);
     };
     if (programMissing) resetThePc(ResetCause::Program);
-    const int adapters = CountDisplayAdapters(ports_.displayDevices);
+    const int adapters = adapterWatch_.CountForPass(ports_.displayDevices);  // one look per pass
     state_.counters.adaptersNow = static_cast<unsigned>(adapters);
     if (adapters != state_.baselineAdapterCount) resetThePc(ResetCause::Adapters);
-    if (IsChecked(dlg_, ctl::kVideoCardCheck) &&
-        CountDisplayAdapters(ports_.displayDevices) != state_.baselineAdapterCount) {
+    if (IsChecked(dlg_, ctl::kVideoCardCheck) && adapters != state_.baselineAdapterCount) {
         AppendLog("VideoCards Nquantity error!");
         resetThePc(ResetCause::AdaptersMonitored);
     }

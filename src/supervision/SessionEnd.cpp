@@ -5,12 +5,18 @@
 // longest timeout first, and kept at it; a PC that hangs in shutdown is still
 // reset, later. The rules send no reset meanwhile: the PC is restarting anyway,
 // and the programs and network they watch are going away with the session.
+// The hold ends by itself when the program is still running 10 minutes after it
+// began: a Restart Manager query to close (ENDSESSION_CLOSEAPP) that the program
+// outlives, or a restart taken and then cancelled, would otherwise leave every
+// rule off for good, with nothing said.
 #include "app/MonitorDlg.h"
+#include "app/PromptTexts.h"
 
 namespace torvik {
 namespace {
 
 constexpr std::int32_t kLongestTimeoutSeconds = 1270;  // feed byte 127
+constexpr long long kLongestHoldMs = 10 * 60 * 1000;
 
 }  // namespace
 
@@ -25,8 +31,15 @@ DialogReply CMonitorDlg::OnEndSession(const DialogEvent& event) {
 }
 
 void CMonitorDlg::HoldBoardThroughSessionEnd(bool hold) {
+    if (hold && !sessionEnding_) sessionEndSinceMs_ = ports_.clock.MonotonicMs();  // a hold asked again keeps its start
     sessionEnding_ = hold;
     if (hold && state_.link.connected) board_.SendCommand(CurrentFeedByte());
+}
+
+void CMonitorDlg::EndHoldTheSessionOutlived() {
+    if (!sessionEnding_ || ports_.clock.MonotonicMs() - sessionEndSinceMs_ < kLongestHoldMs) return;
+    sessionEnding_ = false;
+    AppendLog(TextOf(PromptText::SessionDidNotEnd, state_.settings.language));
 }
 
 std::uint8_t CMonitorDlg::CurrentFeedByte() const {

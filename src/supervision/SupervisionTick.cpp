@@ -43,6 +43,7 @@ void CMonitorDlg::SendTimeDisplayNow() {
 
 void CMonitorDlg::OneSecondStep() {
     TickState& tick = state_.tick;
+    EndHoldTheSessionOutlived();  // before the feed, which then carries the setting again
     if (state_.link.connected) {
         board_.SendCommand(CurrentFeedByte());
         if (state_.link.connected) {  // a failed send loses the board; it fed nothing
@@ -60,6 +61,7 @@ void CMonitorDlg::OneSecondStep() {
     if (!state_.link.connected) SearchDevice();  // read afresh: a send above may have lost the board
     sleepGuard_.Follow(state_.link.connected);
     WatchLinkEvents();
+    RetryMetrics();
     PublishMetrics();
 }
 

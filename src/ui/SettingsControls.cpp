@@ -38,7 +38,8 @@ int DialogInt(const std::string& text) {
 }  // namespace
 
 void CMonitorDlg::SaveConfig() {
-    const std::string note = torvik::SaveConfig(state_.settings, dlg_);
+    const std::string note =
+        torvik::SaveConfig(state_.settings, dlg_, [this](unsigned ms) { ports_.clock.Pause(ms); });
     if (!note.empty()) AppendLog(note);
 }
 

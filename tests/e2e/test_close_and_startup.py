@@ -210,6 +210,34 @@ class StartWithWindowsTest(winehost.WineTestCase):
         self.start_torvik(exe_folder=self.program)
         self.assertEqual(self.entry(), ["开机自动运行", "checked"])
 
+    def test_a_shortcut_to_another_copy_shows_unchecked_and_the_entry_points_it_here(self):
+        # The old release's copy puts its shortcut in the Startup folder.
+        old = os.path.join(self.workdir, "Torvik-old")
+        os.makedirs(old)
+        proc = self.start_torvik(exe_folder=old)
+        self.driver("syscommand", "32")
+        self.assertEqual(self.entry(), ["Start with Windows", "checked"])
+        proc.kill()
+        proc.wait(timeout=10)
+        self.driver("wait-gone", "10")
+
+        # The new release, unpacked beside it, finds the shortcut pointing to the old exe.
+        self.start_torvik(exe_folder=self.program)
+        self.assertEqual(self.entry(), ["Start with Windows"])
+        old_exe = "Z:" + os.path.join(old, "Torvik.exe").replace("/", "\\")
+        log_path = os.path.join(self.program, "RunLog.txt")
+        line = f"Start with Windows points to {old_exe}; choose the entry to point it here.".encode("gbk")
+        self.wait_for(lambda: line in read_bytes(log_path), 20, "the line naming the old copy")
+
+        self.driver("syscommand", "32")
+        self.assertEqual(self.entry(), ["Start with Windows", "checked"])
+        shortcuts = self.shortcuts()
+        self.assertEqual(len(shortcuts), 1)
+        link = read_bytes(shortcuts[0])
+        self.assertIn(("Z:" + self.program.replace("/", "\\")).encode("utf-16-le"), link)
+        self.assertNotIn(old.replace("/", "\\").encode("utf-16-le"), link)
+        self.assertEqual(read_bytes(log_path).count(b"points to"), 1)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -67,17 +67,26 @@ class SettingsFileTest(winehost.WineTestCase):
         self.assertEqual(log.count(b"] : config.inf could not be read!\r\n"), 1, log)
         self.assertEqual(log.count(b"] : config.inf could not be read, settings not saved!\r\n"), 1, log)
 
-    def test_a_save_onto_a_read_only_file_writes_nothing(self):
+    def test_a_save_onto_a_read_only_file_writes_nothing_says_so_once_and_keeps_save_enabled(self):
         os.chmod(self.config, 0o444)  # Wine shows a file without write permission as read-only
         self.start_torvik()
         self.wait_in_log("VideoCard Number:")
         self.driver("slider", "1021", "500")
         self.assertEqual(self.driver("text", "1020"), "500")
+        self.wait_in_log("config.inf could not be saved!")
+        self.driver("slider", "1021", "600")
+        self.assertEqual(self.driver("text", "1020"), "600")
         time.sleep(1)
         self.assertEqual(self.config_bytes(), USERS_CONFIG)
-        self.assertFalse(self.controls()[1027][0]["enabled"], "Save is disabled all the same")
+        self.assertTrue(self.controls()[1027][0]["enabled"], "Save stays enabled: the edits are not on the disk")
+        self.assertEqual(self.run_log().count(b"] : config.inf could not be saved!\r\n"), 1, "said once")
         self.assertEqual(sorted(n for n in os.listdir(self.workdir) if n.startswith("config.inf")), ["config.inf"],
                          "no temporary file left behind")
+
+        os.chmod(self.config, 0o644)
+        self.driver("click", "1027")
+        self.wait_for(lambda: b"timeout=600;" in self.config_bytes(), 10, "the settings saved")
+        self.assertFalse(self.controls()[1027][0]["enabled"])
 
 
 class OneTorvikPerFolderTest(winehost.WineTestCase):

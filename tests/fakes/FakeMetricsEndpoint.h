@@ -11,6 +11,7 @@ namespace torvik::testing {
 class FakeMetricsEndpoint : public MetricsEndpoint {
 public:
     bool Listen(const std::string& address, int port, std::string& whyNot) override {
+        ++listens;
         if (portTaken) {
             whyNot = "the port is taken";
             return false;
@@ -28,6 +29,7 @@ public:
     std::string listening;
     std::string published;
     int publications = 0;
+    int listens = 0;
 };
 
 }  // namespace torvik::testing

@@ -260,16 +260,64 @@ TEST(ConfigFile, TwoSavesNeverShareATemporaryFile) {
     EXPECT_EQ(FolderNames(), std::set<std::string>{kConfigFile});
 }
 
-TEST(ConfigFile, ASaveOntoAReadOnlyFileWritesNothingAndStillDisablesSave) {
+// A save that cannot replace the file (read-only here; on Windows also a scanner
+// holding the new file) leaves the file whole and says so once per run of
+// failures; Save stays enabled, and the settings stay in force in memory.
+TEST(ConfigFile, AFailedSaveKeepsSaveEnabledAndSaysSoOncePerRunOfFailures) {
     FakeProcess p;
     ScratchFolder::Write(kConfigFile, kUsersFile);
     chmod(kConfigFile, 0444);
     p.Start();
+    const auto linesSaying = [&](const std::string& text) {
+        const std::string log = p.window.runLog().buffer();
+        int n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    const std::uint64_t pausedAtStart = p.clock.pausedMs;
+
     p.dialog.DragSlider(ctl::kTimeoutSlider, 500);
-    EXPECT_EQ(p.state().settings.timeoutSeconds, 500);
     EXPECT_EQ(ScratchFolder::Read(kConfigFile), kUsersFile);
-    EXPECT_FALSE(p.dialog.IsItemEnabled(ctl::kSave));
+    EXPECT_EQ(linesSaying("] : config.inf could not be saved!\r\n"), 1);
+    EXPECT_TRUE(p.dialog.IsItemEnabled(ctl::kSave)) << "the edit is not on the disk";
+    EXPECT_EQ(p.clock.pausedMs - pausedAtStart, (kReplaceTries - 1) * kReplacePauseMs) << "tried again for a second";
     EXPECT_EQ(FolderNames(), (std::set<std::string>{kConfigFile, "RunLog.txt"})) << "the temporary file is gone";
+
+    p.dialog.DragSlider(ctl::kTimeoutSlider, 600);
+    EXPECT_EQ(linesSaying("config.inf could not be saved!"), 1) << "once per run of failures";
+    EXPECT_EQ(p.clock.pausedMs - pausedAtStart, (kReplaceTries - 1) * kReplacePauseMs) << "a failing run tries once";
+    EXPECT_EQ(p.state().settings.timeoutSeconds, 600) << "in force all the same";
+
+    chmod(kConfigFile, 0644);
+    p.dialog.Click(ctl::kSave);
+    EXPECT_NE(ScratchFolder::Read(kConfigFile).find("timeout=600;"), std::string::npos);
+    EXPECT_FALSE(p.dialog.IsItemEnabled(ctl::kSave));
+
+    chmod(kConfigFile, 0444);
+    p.dialog.DragSlider(ctl::kTimeoutSlider, 700);
+    EXPECT_EQ(linesSaying("config.inf could not be saved!"), 2) << "a new run of failures says so again";
+}
+
+TEST(ConfigFile, AReplaceRefusedForAMomentIsTriedAgainAndTheSaveGoesThrough) {
+    for (const int refusals : {kReplaceTries - 1, kReplaceTries}) {
+        SCOPED_TRACE(std::to_string(refusals) + " refusals");
+        FakeProcess p;
+        ScratchFolder::Write(kConfigFile, "timeout=180;");
+        Settings& settings = p.state().settings;
+        settings = NumberSettings(300, 0, 2, kChinese);
+        int tries = 0;
+        unsigned pausedMs = 0;
+        const std::string note = SaveConfig(
+            settings, p.dialog, [&](unsigned ms) { pausedMs += ms; },
+            [&](const char* from, const char* to) { return ++tries > refusals && ReplaceFileAtomically(from, to); });
+        const bool saved = refusals < kReplaceTries;
+        EXPECT_EQ(tries, saved ? refusals + 1 : kReplaceTries);
+        EXPECT_LE(pausedMs, 1000u);
+        EXPECT_EQ(ScratchFolder::Read(kConfigFile).find("timeout=300;") == 0, saved);
+        EXPECT_EQ(note, saved ? "" : "config.inf 无法保存!");
+        EXPECT_EQ(p.dialog.IsItemEnabled(ctl::kSave), !saved);
+        EXPECT_EQ(FolderNames(), (std::set<std::string>{kConfigFile})) << "no temporary file is left";
+    }
 }
 
 // Start-up with a config.inf that exists but cannot be read (another program holds

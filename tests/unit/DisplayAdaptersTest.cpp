@@ -1,6 +1,6 @@
 // Which display-class devices the adapter rule counts: cards, not the software
 // adapters that Remote Desktop and virtual displays add and remove, and not a card
-// whose device reports a problem.
+// whose device has reported a failure on two passes in a row.
 #include <gtest/gtest.h>
 
 #include "FakeBoard.h"
@@ -57,13 +57,20 @@ TEST(DisplayAdapters, OnlyWorkingCardsCountSoSessionsNeverResetAndAFailedCardDoe
         {"started inside a Remote Desktop session that then ends", {kGpu, kRemote}, 1, {{{kGpu}, 0}}},
         {"indirect virtual displays come and go", {kGpu}, 1,
          {{{kGpu, kIndirect}, 0}, {{kGpu, kIndirect, kIndirectSwd}, 0}, {{kGpu}, 0}}},
-        {"the GPU's driver stops it (code 43): the next pass resets once", {kGpu}, 1,
-         {{{WithProblem(kGpu, 43)}, 1}}},
+        {"the GPU's driver stops it (code 43): the second pass that sees it resets", {kGpu}, 1,
+         {{{WithProblem(kGpu, 43)}, 0}, {{WithProblem(kGpu, 43)}, 1}}},
+        {"a failure seen on one pass only, as a driver reset recovers", {kGpu}, 1,
+         {{{WithProblem(kGpu, 43)}, 0}, {{kGpu}, 0}, {{WithProblem(kGpu, 43)}, 0}, {{kGpu}, 0}}},
+        {"two cards failing on alternate passes are never the same card twice", {kGpu, kSecondGpu}, 2,
+         {{{WithProblem(kGpu, 43), kSecondGpu}, 0}, {{kGpu, WithProblem(kSecondGpu, 10)}, 0},
+          {{WithProblem(kGpu, 31), kSecondGpu}, 0}}},
+        {"a failure that goes on from one code to another is still a failure", {kGpu}, 1,
+         {{{WithProblem(kGpu, 10)}, 0}, {{WithProblem(kGpu, 43)}, 1}}},
         {"after that reset the failed GPU is not in the baseline", {WithProblem(kGpu, 43)}, 0,
          {{{WithProblem(kGpu, 43)}, 0}}},
         {"a second card removed is still seen", {kGpu, kSecondGpu}, 2, {{{kGpu}, 1}}},
         {"a software adapter does not stand in for a failed card", {kGpu}, 1,
-         {{{WithProblem(kGpu, 43), kRemote}, 1}}},
+         {{{WithProblem(kGpu, 43), kRemote}, 0}, {{WithProblem(kGpu, 43), kRemote}, 1}}},
     };
     for (const auto& c : cases) {
         AdapterWatch w(c.atStart);
@@ -71,6 +78,34 @@ TEST(DisplayAdapters, OnlyWorkingCardsCountSoSessionsNeverResetAndAFailedCardDoe
         EXPECT_EQ(w.state().baselineAdapterCount, c.baseline) << c.name;
         int pass = 0;
         for (const auto& [present, resets] : c.passes) EXPECT_EQ(w.ResetsInPassWith(present), resets) << c.name << ", pass " << ++pass;
+    }
+}
+
+// Device Manager's codes: a card counts as missing only for a failure, and only
+// once it has shown it on two passes in a row.
+TEST(DisplayAdapters, OnlyFailureCodesOnTwoPassesInARowMakeACardMissing) {
+    const struct {
+        std::uint32_t code;
+        const char* meaning;
+        bool failure;
+    } codes[] = {
+        {10, "the device cannot start", true},
+        {28, "the drivers are not installed", true},
+        {31, "the driver could not be loaded", true},
+        {43, "the driver stopped the device", true},
+        {14, "restart needed, as after an update installs a display driver", false},
+        {21, "the device is being removed", false},
+        {22, "disabled by the user", false},
+        {47, "prepared for safe removal", false},
+        {54, "the device is being reset", false},
+    };
+    for (const auto& c : codes) {
+        SCOPED_TRACE("code " + std::to_string(c.code) + ": " + c.meaning);
+        EXPECT_EQ(IsFailureCode(c.code), c.failure);
+        AdapterWatch w({kGpu, kSecondGpu});
+        EXPECT_EQ(w.ResetsInPassWith({WithProblem(kGpu, c.code), kSecondGpu}), 0) << "one pass is not enough";
+        EXPECT_EQ(w.ResetsInPassWith({WithProblem(kGpu, c.code), kSecondGpu}), c.failure ? 1 : 0);
+        EXPECT_EQ(w.state().counters.adaptersNow, c.failure ? 1u : 2u);
     }
 }
 
@@ -84,7 +119,7 @@ TEST(DisplayAdapters, ADeviceWhoseIdOrStatusCannotBeReadCountsAsBefore) {
 }
 
 TEST(DisplayAdapters, ListNumbersCountedAdaptersAndMarksWhatTheCountLeavesOut) {
-    AdapterWatch w({kGpu, kRemote, WithProblem(kSecondGpu, 43), kIndirect});
+    AdapterWatch w({kGpu, kRemote, WithProblem(kSecondGpu, 43), kIndirect, WithProblem(kSecondGpu, 22)});
     const std::size_t before = w.window.runLog().buffer().size();
     ASSERT_TRUE(w.dialog.Click(ctl::kVideoCardList));
     const std::string logged = w.window.runLog().buffer().substr(before);
@@ -92,10 +127,11 @@ TEST(DisplayAdapters, ListNumbersCountedAdaptersAndMarksWhatTheCountLeavesOut) {
                           "1 : NVIDIA GeForce GTX 1060\r\n"
                           "- : Microsoft Remote Display Adapter (not counted: software device)\r\n"
                           "- : Intel(R) UHD Graphics 630 (not counted: problem code 43)\r\n"
-                          "- : Virtual Display Driver (not counted: software device)\r\n\r\n"),
+                          "- : Virtual Display Driver (not counted: software device)\r\n"
+                          "2 : Intel(R) UHD Graphics 630 (problem code 22, not a failure)\r\n\r\n"),
               std::string::npos)
         << logged;
-    EXPECT_EQ(w.state().baselineAdapterCount, 1) << "the last number is the count";
+    EXPECT_EQ(w.state().baselineAdapterCount, 2) << "the last number is the count";
 }
 
 }  // namespace

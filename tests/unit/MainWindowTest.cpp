@@ -230,6 +230,44 @@ TEST(StartWithWindows, ChoosingTheEntryTogglesTheShortcutAndTheCheckMarkShowsWha
     }
 }
 
+// After an upgrade the shortcut still starts the old copy in its own folder: the
+// entry shows unchecked, one line says where it points, and choosing the entry
+// points it here.
+TEST(StartWithWindows, AShortcutToAnotherCopyShowsUncheckedAndChoosingTheEntryPointsItHere) {
+    const std::string oldCopy = "C:\\Torvik-8.10\\Torvik.exe";
+    struct Case {
+        const char* config;
+        bool unreadable;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"language=0;", false, "Start with Windows points to " + oldCopy + "; choose the entry to point it here."},
+        {"language=1;", false, "开机自动运行指向 " + oldCopy + "；选择此菜单项可改为指向本程序。"},
+        {"language=0;", true, "Start with Windows points to ?; choose the entry to point it here."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        MainWindow m;
+        ScratchFolder::Write("config.inf", c.config);
+        m.startupShortcut.exists = true;
+        m.startupShortcut.elsewhere = oldCopy;
+        m.startupShortcut.unreadable = c.unreadable;
+        m.Start();
+        EXPECT_FALSE(m.dialog.systemMenuChecked(32));
+        const std::string& log = m.window.runLog().buffer();
+        EXPECT_NE(log.find("] : " + c.line + "\r\n"), std::string::npos) << log;
+        EXPECT_EQ(m.startupShortcut.creates + m.startupShortcut.removes, 0) << "start-up only looks";
+
+        m.dialog.SystemCommand(32);
+        EXPECT_EQ(m.startupShortcut.creates, 1) << "rewritten, not removed";
+        EXPECT_EQ(m.startupShortcut.removes, 0);
+        EXPECT_TRUE(m.startupShortcut.exists && m.startupShortcut.elsewhere.empty());
+        EXPECT_TRUE(m.dialog.systemMenuChecked(32));
+        EXPECT_EQ(log.substr(log.size() - 24), "Start with Windows: on\r\n");
+        EXPECT_EQ(log.find(c.line), log.rfind(c.line)) << "one line";
+    }
+}
+
 TEST(MainWindow, MinimisedWindowPaintsItsIconCentredOtherwisePaintingIsDefault) {
     MainWindow m;
     m.Start();

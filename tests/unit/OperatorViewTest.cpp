@@ -52,6 +52,45 @@ TEST(Metrics, ServedFiguresFollowTheFeedingAndTheResets) {
     EXPECT_TRUE(p.Published("torvik_feeds_total 21\n")) << p.metrics.published;
 }
 
+// Bound at logon before the network is up, or while another program holds the
+// port: the listen is tried again once a minute, saying nothing until it works.
+TEST(Metrics, AFailedListenIsTriedOnceAMinuteAndItsFailureAndSuccessAreLoggedOnce) {
+    FakeProcess p;
+    p.metrics.portTaken = true;
+    ScratchFolder::Write(kConfigFile, "timeout=180;language=0;metrics=127.0.0.1:9469;");
+    p.Start();
+    const auto seconds = [&](int n) {
+        for (int i = 0; i < 2 * n; ++i) {
+            p.clock.ms += 500;
+            p.dialog.Timer();
+        }
+    };
+    const auto count = [&](const std::string& text) {
+        const std::string log = p.window.runLog().buffer();
+        int n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(p.metrics.listens, 1);
+    seconds(59);
+    EXPECT_EQ(p.metrics.listens, 1) << "not before a minute";
+    seconds(1);
+    EXPECT_EQ(p.metrics.listens, 2);
+    seconds(120);
+    EXPECT_EQ(p.metrics.listens, 4) << "once a minute";
+    EXPECT_EQ(count("Metrics not served on 127.0.0.1:9469: the port is taken!\r\n"), 1) << "said once";
+    EXPECT_EQ(p.metrics.publications, 0);
+
+    p.metrics.portTaken = false;  // the other program has let the port go
+    seconds(60);
+    EXPECT_EQ(p.metrics.listening, "127.0.0.1:9469");
+    EXPECT_EQ(count("Metrics served at http://127.0.0.1:9469/metrics\r\n"), 1);
+    EXPECT_NE(p.metrics.published.find("torvik_running_seconds "), std::string::npos) << "served at once";
+    seconds(180);
+    EXPECT_EQ(p.metrics.listens, 5) << "no listen once served";
+    EXPECT_EQ(count("Metrics"), 2) << "nothing more is said";
+}
+
 TEST(Metrics, AKeyThatCannotBeUsedLogsOneLineAndSupervisionGoesOn) {
     struct Case {
         const char* value;

@@ -66,6 +66,47 @@ TEST(SessionEnd, TheQuestionFeedsTheLongestTimeoutAtOnceAndItIsKeptUntilCalledOf
     EXPECT_GE(f.board.Count(RecordKind::ResetNow), 1u) << "the rules watch again";
 }
 
+// Restart Manager asks a program to close (WM_QUERYENDSESSION with
+// ENDSESSION_CLOSEAPP) and may give up; a restart may be taken and then called
+// off without a WM_ENDSESSION(FALSE). A program still running 10 minutes after
+// the hold began takes the session as going on.
+TEST(SessionEnd, AHoldTheProgramOutlivesForTenMinutesEndsByItselfWithOneLine) {
+    const struct {
+        const char* name;
+        bool endFollows;  // WM_ENDSESSION(TRUE) after the query
+    } cases[] = {
+        {"a close query (ENDSESSION_CLOSEAPP) that nothing follows", false},
+        {"an end that the program outlives", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Feeding f;
+        f.dialog.TypeText(ctl::kProgramEdit, "Miner");  // not running: the rule would reset
+        f.Seconds(1);
+        f.dialog.QueryEndSession();
+        if (c.endFollows) f.dialog.EndSession(true);
+        f.Seconds(300);
+        f.dialog.QueryEndSession();  // asked again later: the hold keeps its start
+        f.Seconds(299);
+        f.WaitForWindowScan();
+        EXPECT_EQ(f.LastFeed(), 127);
+        EXPECT_TRUE(f.window.SessionEnding());
+        EXPECT_EQ(f.board.Count(RecordKind::ResetNow), 0u);
+
+        f.Seconds(1);
+        EXPECT_FALSE(f.window.SessionEnding());
+        EXPECT_EQ(f.LastFeed(), 18) << "the feed of that step carries the setting again";
+        const std::string log = f.window.runLog().buffer();
+        const std::string line = "] : The session did not end; supervision goes on.\r\n";
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+        EXPECT_EQ(log.find(line), log.rfind(line)) << "one line";
+        f.Seconds(20);
+        f.WaitForWindowScan();
+        f.Seconds(1);
+        EXPECT_GE(f.board.Count(RecordKind::ResetNow), 1u) << "the rules watch again";
+    }
+}
+
 TEST(SessionEnd, AnEndWithoutTheQuestionHoldsTheBoardToo) {
     Feeding f;
     f.Seconds(1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win32/ExecutableFolder.h"
+#include "platform/win32/Gbk.h"
 
 namespace torvik::win32 {
 namespace {
@@ -45,11 +46,52 @@ public:
     T* p = nullptr;
 };
 
+// A shell link object and its file side; false if the shell cannot make one.
+bool MakeLink(Held<IShellLinkW>& link, Held<IPersistFile>& file) {
+    return SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                      reinterpret_cast<void**>(&link.p))) &&
+           SUCCEEDED(link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p)));
+}
+
+// The path the shortcut file starts; "" if it cannot be read or names no file.
+// The link is not resolved: resolving may search the disk or ask the user.
+std::wstring ReadTarget(const std::wstring& shortcut) {
+    ComScope com;
+    Held<IShellLinkW> link;
+    Held<IPersistFile> file;
+    if (!com.usable() || !MakeLink(link, file) || FAILED(file.p->Load(shortcut.c_str(), STGM_READ))) return {};
+    wchar_t target[MAX_PATH] = {};
+    if (link.p->GetPath(target, MAX_PATH, nullptr, 0) != S_OK) return {};  // S_FALSE: no path
+    return target;
+}
+
+// One spelling per file: the full path ("." and ".." resolved, "/" as "\"), in
+// its long form where the file is there (no 8.3 names).
+std::wstring Normalised(const std::wstring& path) {
+    std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
+    if (full.empty()) return path;
+    full.resize(GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr));
+    std::wstring longForm(GetLongPathNameW(full.c_str(), nullptr, 0), L'\0');
+    if (longForm.empty()) return full;
+    longForm.resize(GetLongPathNameW(full.c_str(), &longForm[0], static_cast<DWORD>(longForm.size())));
+    return longForm.empty() ? full : longForm;
+}
+
+// File names on Windows compare without regard to case, character by character.
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(Normalised(a).c_str(), -1, Normalised(b).c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
-bool Win32StartupShortcut::Exists() {
+ShortcutTarget Win32StartupShortcut::Target(std::string& elsewhere) {
     const std::wstring path = ShortcutPath(false);
-    return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return ShortcutTarget::Missing;
+    const std::wstring target = ReadTarget(path);
+    const std::wstring exe = ExecutablePath();
+    if (!target.empty() && !exe.empty() && SameFile(target, exe)) return ShortcutTarget::ThisProgram;
+    elsewhere = GbkFromWide(target);
+    return ShortcutTarget::Elsewhere;
 }
 
 bool Win32StartupShortcut::Create() {
@@ -57,15 +99,11 @@ bool Win32StartupShortcut::Create() {
     const std::wstring exe = ExecutablePath();
     if (path.empty() || exe.empty()) return false;
     ComScope com;
-    if (!com.usable()) return false;
     Held<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link.p))))
-        return false;
+    Held<IPersistFile> file;
+    if (!com.usable() || !MakeLink(link, file)) return false;
     if (FAILED(link.p->SetPath(exe.c_str())) || FAILED(link.p->SetWorkingDirectory(FolderOf(exe).c_str())))
         return false;
-    Held<IPersistFile> file;
-    if (FAILED(link.p->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.p)))) return false;
     return SUCCEEDED(file.p->Save(path.c_str(), TRUE));
 }
 
