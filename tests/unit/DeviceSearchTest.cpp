@@ -65,7 +65,7 @@ TEST(DeviceSearch, SilentComOneIsProbedAndClosedThenTheBoardOnComTwoIsLinked) {
     const std::vector<std::string> calls(s.serial.calls().begin() + static_cast<long>(callsBefore),
                                          s.serial.calls().end());
     const std::vector<std::string> expected = {
-        "list",
+        "list", "device-name COM1", "device-name COM2",                     // before any port is opened
         "open COM1", "settings", "settings", "timeouts", "queues", "write",  // 1.5 stop bits refused, then one
         "clear-error",                                                       // 100 ms later: nothing
         "close COM1",
