@@ -95,6 +95,22 @@ TEST(CommandProtocol, FailedSerialWriteOrNoPortClearsConnected) {
     EXPECT_FALSE(none.state.connected);
 }
 
+// An open port with no board linked on it is the search's, or the last one it
+// tried: commands and frames stay off it.
+TEST(CommandProtocol, NothingGoesToAnOpenPortWhileNoBoardIsLinkedOnIt) {
+    Link link;
+    link.OverSerial(9);
+    link.state.connected = false;
+    EXPECT_FALSE(link.board.SendCommand(0xFF));
+    EXPECT_FALSE(link.board.SendCommand(0xFD));
+    link.board.SendDeviceNumber(1234);
+    link.board.SendTimeDisplay(9, 5);
+    EXPECT_TRUE(link.Written().empty());
+    link.state.connected = true;
+    EXPECT_TRUE(link.board.SendCommand(0xFF));
+    EXPECT_EQ(link.Written(), Bytes{0xFF});
+}
+
 TEST(CommandProtocol, HidBoardGetsOneReportPerCommandAndNoFrames) {
     Link link;
     FakeHidInterface& board = link.devices.Board();

@@ -24,12 +24,6 @@ struct Supervised : FakeProcess {
         ScratchFolder::Write(kConfigFile, config);
         Start();
     }
-    void Seconds(int n) {
-        for (int i = 0; i < 2 * n; ++i) {
-            clock.ms += 500;
-            dialog.Timer();
-        }
-    }
     std::string Log() { return window.runLog().buffer(); }
     bool Logged(const std::string& line) { return Log().find("] : " + line + "\r\n") != std::string::npos; }
     std::uint64_t ResetsCounted() {
