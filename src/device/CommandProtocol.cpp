@@ -25,27 +25,27 @@ std::array<std::uint8_t, 3> DeviceNumberFrame(std::int32_t number) {
     return {command::kDeviceNumber, static_cast<std::uint8_t>(reduced / 256), static_cast<std::uint8_t>(reduced & 0xFF)};
 }
 
+// Only a board linked on the port hears anything: while none is, the open port is
+// one the search is probing, or the last one it tried, and may be anyone's device.
 bool BoardLink::WriteSerial(const std::uint8_t* bytes, std::size_t length) {
-    return serialPort_ && serialPort_->Write(bytes, static_cast<std::uint32_t>(length));
+    if (!link_.connected) return false;
+    if (serialPort_ && serialPort_->Write(bytes, static_cast<std::uint32_t>(length))) return true;
+    link_.connected = false;
+    return false;
 }
 
-void BoardLink::SendCommand(std::uint8_t command) {
+bool BoardLink::SendCommand(std::uint8_t command) {
     hid_.SetCommandByte(command);
-    if (!link_.overHid) {
-        if (!WriteSerial(&command, 1)) link_.connected = false;
-        return;
-    }
+    if (!link_.overHid) return WriteSerial(&command, 1);
     if (!link_.hidFound) link_.hidFound = hid_.FindHidDevice();
-    if (!link_.hidFound) {
-        link_.connected = false;
-        return;
-    }
-    hid_.WriteHidReport();
+    if (link_.hidFound && hid_.WriteHidReport()) return true;
+    link_.connected = false;  // lost: the next search looks for it again
+    return false;
 }
 
-void BoardLink::SendFrame(const std::uint8_t* bytes, std::size_t length) {
-    if (link_.overHid) return;
-    if (!WriteSerial(bytes, length)) link_.connected = false;
+bool BoardLink::SendFrame(const std::uint8_t* bytes, std::size_t length) {
+    if (link_.overHid) return false;
+    return WriteSerial(bytes, length);
 }
 
 void BoardLink::SendTimeDisplay(int hour, int minute) {

@@ -1,6 +1,6 @@
 // The byte protocol to the board: single-byte commands over either transport,
-// multi-byte frames over the serial transport only. A failed send shows only in
-// the link flags.
+// multi-byte frames over the serial transport only. A send reports whether it
+// reached a linked board; one that fails loses the link.
 #pragma once
 
 #include <array>
@@ -42,8 +42,10 @@ public:
     // The serial port the transport writes to; null once released.
     void AttachSerialPort(CSerialPort* port) { serialPort_ = port; }
 
-    void SendCommand(std::uint8_t command);
-    void SendFrame(const std::uint8_t* bytes, std::size_t length);
+    // True when the bytes reached the linked board: nothing goes out while no board
+    // is linked, and a write that fails or takes only part of them loses the link.
+    bool SendCommand(std::uint8_t command);
+    bool SendFrame(const std::uint8_t* bytes, std::size_t length);
     void SendTimeDisplay(int hour, int minute);
     void SendAdapterCountDisplay(std::uint8_t baselineAdapterCount);
     void SendDeviceNumber(std::int32_t number);

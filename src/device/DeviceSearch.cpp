@@ -1,6 +1,7 @@
 #include "device/DeviceSearch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -39,12 +40,28 @@ unsigned VersionFromProbeReply(const unsigned char* reply, int length) {
     return high * 256 + low;
 }
 
+// Opening an outgoing Bluetooth serial port connects to the remote device, which
+// can hold CreateFile for many seconds; such ports are Bluetooth modem devices.
+bool IsBluetoothPort(const std::string& deviceName) {
+    static const char kPrefix[] = "\\device\\bthmodem";
+    const std::size_t n = sizeof kPrefix - 1;
+    if (deviceName.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(deviceName[i])) != kPrefix[i]) return false;
+    return true;
+}
+
 std::vector<int> PortsToProbe(SerialDevice& device) {
     std::vector<int> ports = device.ListPorts();
     ports.erase(std::remove_if(ports.begin(), ports.end(), [](int n) { return n < 1 || n > kHighestComPort; }),
                 ports.end());
     std::sort(ports.begin(), ports.end());
     ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
+    ports.erase(std::remove_if(ports.begin(), ports.end(),
+                               [&device](int n) {
+                                   return IsBluetoothPort(device.DeviceName("COM" + std::to_string(n)));
+                               }),
+                ports.end());
     return ports;
 }
 
@@ -145,7 +162,8 @@ void DeviceSearch::OnTimer(const DeviceSearchContext& c) {
 }
 
 // The outcome: the link state, the status line, the display group and, on the
-// first search of the run, the log. The board's port stays open as the serial link.
+// first search of the run, the log. The board's port stays open as the serial link;
+// no other port does.
 void DeviceSearch::Finish(const DeviceSearchContext& c) {
     phase_ = Phase::Idle;
     c.dialog.KillTimer(kSearchTimerId);
@@ -155,6 +173,8 @@ void DeviceSearch::Finish(const DeviceSearchContext& c) {
         c.link.versionClass = static_cast<std::int32_t>(versionCode_ / 100);
         c.link.connected = queryWritten_;  // a query the port did not take loses the board again
     }
+    // The last port tried is no board's: it is not kept open.
+    if (!c.link.connected && c.serialPort && c.serialPort->IsOpen()) c.serialPort->Close();
     std::string status;
     if (c.link.connected) {
         char text[128];

@@ -8,6 +8,7 @@
 // more before the reset-count query and 100 ms more before its answer.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "app/TextTable.h"
@@ -61,8 +62,11 @@ private:
     unsigned char reply_[9] = {};
 };
 
-// The serial ports the system lists, once each, ascending, COM1 to COM255.
+// The serial ports the system lists, once each, ascending, COM1 to COM255,
+// without the Bluetooth ones.
 std::vector<int> PortsToProbe(SerialDevice& device);
+// True for a port's device name \Device\BthModem..., in any case.
+bool IsBluetoothPort(const std::string& deviceName);
 
 // The board's version code from a probe reply of `length` bytes starting with 0x81.
 // Version bytes that did not arrive count as 0, so a short reply links the board

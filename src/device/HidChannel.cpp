@@ -38,13 +38,13 @@ bool HidChannel::FindHidDevice() {
     return link_.hidFound;
 }
 
-void HidChannel::WriteHidReport() {
+bool HidChannel::WriteHidReport() {
     hidReport_.resize(outputReportLength_ < 2 ? 2 : outputReportLength_, 0);
     hidReport_[0] = 0;  // report ID
-    if (!devices_.WriteReport(write_, hidReport_.data(), outputReportLength_, kHidWriteTimeoutMs)) {
-        CloseHidHandles();
-        link_.hidFound = false;
-    }
+    if (devices_.WriteReport(write_, hidReport_.data(), outputReportLength_, kHidWriteTimeoutMs)) return true;
+    CloseHidHandles();
+    link_.hidFound = false;
+    return false;
 }
 
 void HidChannel::CloseHidHandles() {

@@ -23,9 +23,9 @@ public:
     // carry the report ID and a command byte, or whose write handle does not open,
     // is no match.
     bool FindHidDevice();
-    // Sends the report; a write that fails or does not complete within
-    // kHidWriteTimeoutMs closes the handles and clears hidFound.
-    void WriteHidReport();
+    // Sends the report; true when the board took it. A write that fails or does not
+    // complete within kHidWriteTimeoutMs closes the handles and clears hidFound.
+    bool WriteHidReport();
     void CloseHidHandles();
 
     void SetCommandByte(std::uint8_t command) { hidReport_[1] = command; }

@@ -2,11 +2,12 @@
 //
 //   Searching --HID match [FindHidDevice]--> HID linked
 //   Searching --COM port answers the probe [SearchDevice]--> Serial linked
-//   Serial linked --serial write fails [SendCommand/SendFrame]--> Searching
-//   HID linked --report write fails [WriteHidReport]--> HID pending (hidFound false)
-//   HID pending --next SendCommand rediscovers--> HID linked
-//   HID pending --next SendCommand finds nothing--> HID searching (connected false)
-//   HID searching --HID match--> HID linked; COM ports are never probed again once overHid.
+//   Serial linked --serial write fails or times out [SendCommand/SendFrame]--> Searching
+//   HID linked --report write fails [SendCommand]--> HID searching (hidFound and connected false)
+//   HID searching --HID match [search, or the next SendCommand]--> HID linked;
+//   COM ports are never probed again once overHid.
+// Nothing is written to a COM port while no board is linked on it but the search's
+// own probe and query; a search that finds no board closes the last port it opened.
 #pragma once
 
 #include <cstdint>

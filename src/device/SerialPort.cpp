@@ -32,12 +32,13 @@ bool CSerialPort::Open(int portNumber, std::uint32_t baudRate, int dataBits, int
     portHandle_ = device_.Open("COM" + std::to_string(portNumber));
     if (!IsOpen()) return false;
 
-    if (!ApplyWithNearestStopBits(settings)) {
+    // Without its time-outs a write to a port that stops draining could wait for
+    // good, and reads would wait too: such a port is not used.
+    if (!ApplyWithNearestStopBits(settings) || !device_.SetTimeouts(portHandle_, kWriteTimeoutMs)) {
         device_.Close(portHandle_);
         portHandle_ = kInvalidDeviceHandle;
         return false;
     }
-    device_.SetTimeouts(portHandle_, kWriteTimeoutMs);
     device_.SetQueueSizes(portHandle_, inQueueSize, outQueueSize);
     return true;
 }
@@ -65,9 +66,11 @@ std::uint32_t CSerialPort::Read(void* buffer, std::uint32_t count) {
     return bytesRead;
 }
 
+// A write that timed out succeeds with fewer bytes: those bytes did not reach the other end.
 bool CSerialPort::Write(const void* buffer, std::uint32_t count) {
     if (!IsOpen()) return false;
-    return device_.Write(portHandle_, buffer, count);
+    std::uint32_t written = 0;
+    return device_.Write(portHandle_, buffer, count, written) && written == count;
 }
 
 bool CSerialPort::Close() {

@@ -1,6 +1,7 @@
 // The serial transport to the board: one COM port, opened with explicit line
-// settings; reads never wait, a write that the driver does not take within half a
-// second fails, so a stuck port can never hold the caller for good.
+// settings; reads never wait, a write that the driver does not take whole within
+// half a second fails, so a stuck port can never hold the caller for good. A port
+// whose time-outs cannot be set does not open.
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,9 @@ public:
 
     // The numbers of the serial ports the system knows (COM3 gives 3), in any order.
     virtual std::vector<int> ListPorts() = 0;
+    // The system device a port name stands for (COM5 may be \Device\BthModem0);
+    // empty when the name maps to nothing.
+    virtual std::string DeviceName(const std::string& name) = 0;
     // Opens the named device exclusively for reading and writing; the invalid
     // handle on failure.
     virtual DeviceHandle Open(const std::string& name) = 0;
@@ -34,15 +37,17 @@ public:
     // abort on error: whatever a previous user left) and writes them back; false
     // when the driver refuses them.
     virtual bool ApplyLineSettings(DeviceHandle h, const SerialLineSettings& settings) = 0;
-    // Makes reads return at once with what has arrived, and a write give up (fail)
-    // after `writeTotalMs`.
-    virtual void SetTimeouts(DeviceHandle h, std::uint32_t writeTotalMs) = 0;
+    // Makes reads return at once with what has arrived, and a write give up after
+    // `writeTotalMs`; false when the driver refuses the time-outs.
+    virtual bool SetTimeouts(DeviceHandle h, std::uint32_t writeTotalMs) = 0;
     virtual void SetQueueSizes(DeviceHandle h, std::uint32_t inQueue, std::uint32_t outQueue) = 0;
     // Clears a pending line error; reports the bytes waiting in the input queue.
     virtual bool ClearError(DeviceHandle h, std::uint32_t& bytesWaiting) = 0;
     // Reads at most `count` bytes; `bytesRead` is what arrived.
     virtual bool Read(DeviceHandle h, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) = 0;
-    virtual bool Write(DeviceHandle h, const void* buffer, std::uint32_t count) = 0;
+    // Writes at most `count` bytes; `bytesWritten` is what the driver took. A write
+    // that runs out of its time-out still succeeds, with fewer bytes written.
+    virtual bool Write(DeviceHandle h, const void* buffer, std::uint32_t count, std::uint32_t& bytesWritten) = 0;
     virtual bool Close(DeviceHandle h) = 0;
 };
 

@@ -17,8 +17,7 @@ void CMonitorDlg::RunHealthChecks() {
 void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing) {
     const auto resetThePc = [this](ResetCause cause) {
         AppendLog("Reboot the system!");  // on the disk before the board acts
-        board_.SendCommand(command::kResetNow);
-        CountReset(cause);
+        if (board_.SendCommand(command::kResetNow)) CountReset(cause);
     };
     if (programMissing) resetThePc(ResetCause::Program);
     const int adapters = adapterWatch_.CountForPass(ports_.displayDevices);  // one look per pass
@@ -81,8 +80,7 @@ void CMonitorDlg::ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachab
     AppendLog("Internet checked error!");
     if (failures > 1 && failures < 5) {
         AppendLog("Reboot the system!");
-        board_.SendCommand(command::kResetNow);
-        CountReset(ResetCause::Website);
+        if (board_.SendCommand(command::kResetNow)) CountReset(ResetCause::Website);
     }
 }
 

@@ -45,8 +45,7 @@ void CMonitorDlg::OneSecondStep() {
     TickState& tick = state_.tick;
     EndHoldTheSessionOutlived();  // before the feed, which then carries the setting again
     if (state_.link.connected) {
-        board_.SendCommand(CurrentFeedByte());
-        if (state_.link.connected) {  // a failed send loses the board; it fed nothing
+        if (board_.SendCommand(CurrentFeedByte())) {  // a send that did not reach the board fed nothing
             ++state_.counters.feedsSent;
             state_.counters.lastFeedMs = ports_.clock.MonotonicMs();
         }

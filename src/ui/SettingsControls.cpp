@@ -110,8 +110,7 @@ DialogReply CMonitorDlg::OnSetDeviceNumber(const DialogEvent&) {
 
 DialogReply CMonitorDlg::OnResetNow(const DialogEvent&) {
     AppendLog("Reset the system now!");  // on the disk before the board acts
-    board_.SendCommand(command::kResetNow);
-    CountReset(ResetCause::ResetNow);
+    if (board_.SendCommand(command::kResetNow)) CountReset(ResetCause::ResetNow);
     return kHandled;
 }
 

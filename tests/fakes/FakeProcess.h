@@ -51,6 +51,13 @@ struct FakeProcess {
     }
 
     void Start() { dialog.RunModal(window); }
+    // n one-second steps of the tick, in its 500 ms halves.
+    void Seconds(int n) {
+        for (int i = 0; i < 2 * n; ++i) {
+            clock.ms += 500;
+            dialog.Timer();
+        }
+    }
     // Waits for the website request out now, then lets the window take its answer.
     void WaitForWebsiteAnswer() {
         while (window.WebsiteRequestInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

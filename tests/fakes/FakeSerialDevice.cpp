@@ -29,6 +29,12 @@ std::vector<int> FakeSerialDevice::ListPorts() {
     return numbers;  // in name order, as the system's list need not be sorted by number
 }
 
+std::string FakeSerialDevice::DeviceName(const std::string& name) {
+    calls_.push_back("device-name " + name);
+    auto port = ports_.find(name);
+    return port == ports_.end() || !port->second.exists ? std::string() : port->second.deviceName;
+}
+
 DeviceHandle FakeSerialDevice::Open(const std::string& name) {
     calls_.push_back("open " + name);
     auto port = ports_.find(name);
@@ -49,12 +55,13 @@ bool FakeSerialDevice::ApplyLineSettings(DeviceHandle h, const SerialLineSetting
     return true;
 }
 
-void FakeSerialDevice::SetTimeouts(DeviceHandle h, std::uint32_t writeTotalMs) {
+bool FakeSerialDevice::SetTimeouts(DeviceHandle h, std::uint32_t writeTotalMs) {
     calls_.push_back("timeouts");
-    if (FakeSerialLine* line = LineOf(h)) {
-        line->immediateReads = true;
-        line->writeTimeoutMs = writeTotalMs;
-    }
+    FakeSerialLine* line = LineOf(h);
+    if (!line || line->failTimeouts) return false;
+    line->immediateReads = true;
+    line->writeTimeoutMs = writeTotalMs;
+    return true;
 }
 
 void FakeSerialDevice::SetQueueSizes(DeviceHandle h, std::uint32_t inQueue, std::uint32_t outQueue) {
@@ -88,16 +95,20 @@ bool FakeSerialDevice::Read(DeviceHandle h, void* buffer, std::uint32_t count, s
     return true;
 }
 
-bool FakeSerialDevice::Write(DeviceHandle h, const void* buffer, std::uint32_t count) {
+// A write that reaches its total time-out is completed by the serial driver with
+// a time-out status, which WriteFile reports as success: only the count shows it.
+bool FakeSerialDevice::Write(DeviceHandle h, const void* buffer, std::uint32_t count, std::uint32_t& bytesWritten) {
     calls_.push_back("write");
+    bytesWritten = 0;
     FakeSerialLine* line = LineOf(h);
     if (!line || line->failWrite) return false;
     if (line->blockWrites) {
         if (clock_) clock_->ms += line->writeTimeoutMs ? line->writeTimeoutMs : kBlockedForGoodMs;
-        return false;
+        return true;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     line->written.insert(line->written.end(), bytes, bytes + count);
+    bytesWritten = count;
     if (line->onWrite) line->onWrite(bytes, count);
     return true;
 }

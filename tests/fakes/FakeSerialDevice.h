@@ -21,9 +21,12 @@ struct FakeSerialLine {
     bool failClose = false;        // CloseHandle fails while set
     bool failClearError = false;
     bool failWrite = false;
+    bool failTimeouts = false;     // SetCommTimeouts fails
     // Writes never drain (a stuck adapter, a full buffer): each one waits out the
-    // write time-out on the clock and fails; without a time-out it waits an hour.
+    // write time-out on the clock and, as on Windows, succeeds with 0 bytes written;
+    // without a time-out it waits an hour.
     bool blockWrites = false;
+    std::string deviceName = "\\Device\\Serial0";  // what QueryDosDevice maps the name to
     std::deque<std::uint8_t> incoming;   // bytes waiting to be read
     std::vector<std::uint8_t> written;   // everything the program wrote
     SerialLineSettings settings;         // the last accepted settings
@@ -47,13 +50,14 @@ public:
     FakeSerialLine& Port(const std::string& name) { return ports_[name]; }
 
     std::vector<int> ListPorts() override;
+    std::string DeviceName(const std::string& name) override;
     DeviceHandle Open(const std::string& name) override;
     bool ApplyLineSettings(DeviceHandle h, const SerialLineSettings& settings) override;
-    void SetTimeouts(DeviceHandle h, std::uint32_t writeTotalMs) override;
+    bool SetTimeouts(DeviceHandle h, std::uint32_t writeTotalMs) override;
     void SetQueueSizes(DeviceHandle h, std::uint32_t inQueue, std::uint32_t outQueue) override;
     bool ClearError(DeviceHandle h, std::uint32_t& bytesWaiting) override;
     bool Read(DeviceHandle h, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) override;
-    bool Write(DeviceHandle h, const void* buffer, std::uint32_t count) override;
+    bool Write(DeviceHandle h, const void* buffer, std::uint32_t count, std::uint32_t& bytesWritten) override;
     bool Close(DeviceHandle h) override;
 
     // Every call in order, e.g. "open COM3", "settings", "close COM3".

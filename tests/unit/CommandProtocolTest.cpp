@@ -95,6 +95,22 @@ TEST(CommandProtocol, FailedSerialWriteOrNoPortClearsConnected) {
     EXPECT_FALSE(none.state.connected);
 }
 
+// An open port with no board linked on it is the search's, or the last one it
+// tried: commands and frames stay off it.
+TEST(CommandProtocol, NothingGoesToAnOpenPortWhileNoBoardIsLinkedOnIt) {
+    Link link;
+    link.OverSerial(9);
+    link.state.connected = false;
+    EXPECT_FALSE(link.board.SendCommand(0xFF));
+    EXPECT_FALSE(link.board.SendCommand(0xFD));
+    link.board.SendDeviceNumber(1234);
+    link.board.SendTimeDisplay(9, 5);
+    EXPECT_TRUE(link.Written().empty());
+    link.state.connected = true;
+    EXPECT_TRUE(link.board.SendCommand(0xFF));
+    EXPECT_EQ(link.Written(), Bytes{0xFF});
+}
+
 TEST(CommandProtocol, HidBoardGetsOneReportPerCommandAndNoFrames) {
     Link link;
     FakeHidInterface& board = link.devices.Board();
@@ -111,27 +127,27 @@ TEST(CommandProtocol, HidBoardGetsOneReportPerCommandAndNoFrames) {
     EXPECT_EQ(link.devices.at(0).reports[0], (Bytes{0x00, 0x12, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST(CommandProtocol, FailedHidWriteIsRediscoveredByTheNextCommandWhichStillGoesOut) {
+TEST(CommandProtocol, FailedHidWriteLosesTheBoardAndTheNextCommandFindsItAgain) {
     Link link;
     link.devices.Board();
     ASSERT_TRUE(link.hid.FindHidDevice());
+    EXPECT_TRUE(link.board.SendCommand(18));
     link.devices.at(0).failWrite = true;
-    link.board.SendCommand(18);
+    EXPECT_FALSE(link.board.SendCommand(18)) << "a report the board did not take did not reach it";
     EXPECT_FALSE(link.state.hidFound);
-    EXPECT_TRUE(link.state.connected) << "the link stays until rediscovery fails";
+    EXPECT_FALSE(link.state.connected) << "the board is lost";
     EXPECT_EQ(link.devices.OpenHandleCount(), 0) << "the dead handles are closed";
 
     link.devices.at(0).failWrite = false;
     const int before = link.devices.enumerations;
-    link.board.SendCommand(0xFF);
+    EXPECT_TRUE(link.board.SendCommand(0xFF));
     EXPECT_EQ(link.devices.enumerations, before + 1);
-    ASSERT_EQ(link.devices.at(0).reports.size(), 1u);
-    EXPECT_EQ(link.devices.at(0).reports[0][1], 0xFF);
+    EXPECT_TRUE(link.state.connected);
+    ASSERT_EQ(link.devices.at(0).reports.size(), 2u);
+    EXPECT_EQ(link.devices.at(0).reports[1][1], 0xFF);
 
-    link.devices.at(0).failWrite = true;
-    link.board.SendCommand(18);
     link.devices.at(0).present = false;  // unplugged: rediscovery finds nothing
-    link.board.SendCommand(18);
+    EXPECT_FALSE(link.board.SendCommand(18));
     EXPECT_FALSE(link.state.connected);
     EXPECT_TRUE(link.state.overHid) << "HID stays the transport for the run";
 }

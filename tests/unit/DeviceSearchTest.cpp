@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "FakeBoard.h"
 #include "FakeProcess.h"
@@ -65,7 +66,7 @@ TEST(DeviceSearch, SilentComOneIsProbedAndClosedThenTheBoardOnComTwoIsLinked) {
     const std::vector<std::string> calls(s.serial.calls().begin() + static_cast<long>(callsBefore),
                                          s.serial.calls().end());
     const std::vector<std::string> expected = {
-        "list",
+        "list", "device-name COM1", "device-name COM2",                     // before any port is opened
         "open COM1", "settings", "settings", "timeouts", "queues", "write",  // 1.5 stop bits refused, then one
         "clear-error",                                                       // 100 ms later: nothing
         "close COM1",
@@ -169,6 +170,61 @@ TEST(DeviceSearch, OnlyThePortsTheSystemListsAreOpenedInAscendingOrderUpToCom255
     EXPECT_TRUE(s.link().connected);
     EXPECT_EQ(board.Count(RecordKind::Probe), 1u);
     EXPECT_EQ(s.serial.OpenPorts(), std::vector<std::string>{"COM17"});
+}
+
+// Opening an outgoing Bluetooth port connects to the remote device and can block
+// for seconds: such ports are never opened, whatever case the system writes.
+TEST(DeviceSearch, BluetoothPortsAreNeverOpened) {
+    const struct {
+        const char* deviceName;
+        bool bluetooth;
+    } names[] = {{"\\Device\\BthModem0", true},  {"\\DEVICE\\BTHMODEM12", true}, {"\\device\\bthmodem", true},
+                 {"\\Device\\Serial0", false},   {"\\Device\\VCP0", false},       {"\\Device\\Bth", false},
+                 {"\\Device\\Modem0", false},    {"", false}};
+    for (const auto& n : names) EXPECT_EQ(IsBluetoothPort(n.deviceName), n.bluetooth) << n.deviceName;
+
+    Searching s;
+    s.serial.Port("COM3").deviceName = "\\Device\\BthModem0";
+    s.serial.Port("COM5").deviceName = "\\Device\\BthModem1";
+    FakeBoard& board = s.BoardOn("COM4");
+    s.serial.Port("COM4").deviceName = "\\Device\\ProlificSerial0";
+    s.Find();
+    EXPECT_EQ(s.Opens(), std::vector<std::string>{"COM4"});
+    EXPECT_TRUE(s.link().connected);
+    EXPECT_EQ(board.Count(RecordKind::Probe), 1u);
+}
+
+// A search that links no board leaves no port open, whatever became of the last
+// port it tried: the window must not hold, or write to, a stranger's device.
+TEST(DeviceSearch, ASearchWithoutABoardClosesTheLastPortItOpened) {
+    const struct {
+        const char* name;
+        std::function<void(Searching&)> lastPort;
+    } cases[] = {
+        {"silent", [](Searching& s) { s.serial.Port("COM7"); }},
+        {"probe not taken", [](Searching& s) { s.serial.Port("COM7").failWrite = true; }},
+        {"probe timed out", [](Searching& s) { s.serial.Port("COM7").blockWrites = true; }},
+        {"wrong answer", [](Searching& s) { s.BoardOn("COM7", BoardOptions{900, 0, false, 0, BoardMode::WrongFirstByte}); }},
+        {"count query not taken",
+         [](Searching& s) {
+             FakeBoard& board = s.BoardOn("COM7");
+             FakeSerialLine& line = s.serial.Port("COM7");
+             line.onWrite = [&board, &s, &line](const std::uint8_t* bytes, std::size_t n) {
+                 board.model.ReceiveSerial(bytes, n, s.clock.ms);
+                 line.failWrite = true;  // takes the probe, then nothing more
+             };
+         }},
+    };
+    for (const auto& c : cases) {
+        Searching s;
+        s.serial.Port("COM2");  // silent, and tried first
+        c.lastPort(s);
+        s.Find();
+        EXPECT_FALSE(s.link().connected) << c.name;
+        EXPECT_EQ(s.Opens(), (std::vector<std::string>{"COM2", "COM7"})) << c.name;
+        EXPECT_TRUE(s.serial.OpenPorts().empty()) << c.name;
+        EXPECT_EQ(s.Status(), "WatchDog error!") << c.name;
+    }
 }
 
 TEST(DeviceSearch, PortWhoseWritesNeverCompleteIsPassedOverWithinASecond) {

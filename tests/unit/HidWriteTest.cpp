@@ -23,6 +23,7 @@ struct HidLinked : FakeProcess {
         state().settings.timeoutSeconds = 180;
         dialog.Click(ctl::kFind);
     }
+    std::string Log() { return window.runLog().buffer(); }
     // One one-second step of the tick (it feeds, and searches while unlinked); its real duration.
     double StepSeconds() {
         const auto start = Clock::now();
@@ -39,39 +40,46 @@ TEST(HidWrite, AWriteThatNeverCompletesFailsWithinAboutASecondAndTheBoardIsSearc
     ASSERT_TRUE(h.link().connected);
     h.StepSeconds();
     ASSERT_EQ(h.board.Count(RecordKind::Feed), 1u);
+    const long long fedAt = h.state().counters.lastFeedMs;
 
     h.device.writeNeverCompletes = true;  // the board stops taking reports
+    const int enumerations = h.hid.enumerations;
     const double stuck = h.StepSeconds();
     EXPECT_LT(stuck, 3.0) << "the feed gave up after its time-out";
     EXPECT_GT(stuck, 0.5) << "and waited for it first";
-    EXPECT_FALSE(h.link().hidFound) << "a failed send";
-    EXPECT_EQ(h.hid.OpenHandleCount(), 0) << "the stuck handles are closed";
+    EXPECT_EQ(h.state().counters.feedsSent, 1u) << "a report the board did not take is no feed";
+    EXPECT_EQ(h.state().counters.lastFeedMs, fedAt);
+    EXPECT_NE(h.Log().find("WatchDog link lost! (HID)\r\n"), std::string::npos) << h.Log();
+    EXPECT_GT(h.hid.enumerations, enumerations) << "searched again in the same step";
+    EXPECT_EQ(h.hid.OpenHandleCount(), 3) << "the stuck handles were closed, the new ones are the search's";
 
-    // Unplugged and plugged back: the next feed searches, the search after it finds the board again.
+    // Unplugged and plugged back: the next feed fails, its search finds nothing, a later one finds the board.
     h.device.writeNeverCompletes = false;
     h.device.present = false;
-    const int enumerations = h.hid.enumerations;
     h.StepSeconds();
     EXPECT_FALSE(h.link().connected);
-    EXPECT_GT(h.hid.enumerations, enumerations);
     EXPECT_EQ(h.dialog.GetItemText(ctl::kStatusLine), "WatchDog error!");
     h.device.present = true;
     h.StepSeconds();
     EXPECT_TRUE(h.link().connected);
     h.StepSeconds();
     EXPECT_EQ(h.board.Count(RecordKind::Feed), 2u) << "fed again through new handles";
+    EXPECT_EQ(h.state().counters.feedsSent, 2u);
 }
 
-TEST(HidWrite, AStuckBoardThatRecoversIsRediscoveredByTheNextFeed) {
+TEST(HidWrite, AStuckBoardThatRecoversIsFedAgainAtTheNextStep) {
     HidLinked h;
+    h.StepSeconds();
     h.device.writeNeverCompletes = true;
     h.StepSeconds();
+    EXPECT_TRUE(h.link().connected) << "still enumerated: the search finds it again";
+    EXPECT_EQ(h.state().counters.feedsSent, 1u);
     h.device.writeNeverCompletes = false;
-    const int enumerations = h.hid.enumerations;
     h.StepSeconds();
-    EXPECT_EQ(h.hid.enumerations, enumerations + 1);
-    EXPECT_TRUE(h.link().hidFound);
-    EXPECT_EQ(h.board.Count(RecordKind::Feed), 1u) << "the feed went out in the same step";
+    EXPECT_EQ(h.board.Count(RecordKind::Feed), 2u);
+    EXPECT_EQ(h.state().counters.feedsSent, 2u);
+    EXPECT_NE(h.Log().find("WatchDog link lost! (HID)"), std::string::npos) << h.Log();
+    EXPECT_NE(h.Log().find("WatchDog linked again (HID)"), std::string::npos) << h.Log();
 }
 
 TEST(HidChannel, ADeviceWhoseOutputReportCannotCarryACommandIsSkipped) {

@@ -71,6 +71,8 @@ TEST(SerialPort, RefusedStopBitsAreTriedOnceMoreWithOneAndAcceptedOnesOnlyOnce) 
     EXPECT_EQ(std::count(device.calls().begin(), device.calls().end(), "settings"), 3);
 }
 
+// Windows completes a write that reaches its total time-out successfully, with
+// fewer bytes written: the count is what makes it a failure.
 TEST(SerialPort, BlockedWriteGivesUpWithinItsTimeoutAndFails) {
     FakeClock clock;
     FakeSerialDevice device(clock);
@@ -136,13 +138,17 @@ TEST(SerialPort, OpenPortCountsReadsAndWrites) {
     EXPECT_EQ(port.BytesAvailable(), 0);
 }
 
-TEST(SerialPort, RefusedLineSettingsCloseTheHandle) {
-    FakeSerialDevice device;
-    device.Port("COM2").refuseSettings = true;
-    CSerialPort port(device);
-    EXPECT_FALSE(port.Open(2, 9600, 8, 1, 0, 1024, 1024));
-    EXPECT_FALSE(port.IsOpen());
-    EXPECT_TRUE(device.OpenPorts().empty());
+// A port whose time-outs the driver refuses is not used: its writes could wait for good.
+TEST(SerialPort, RefusedLineSettingsOrTimeoutsCloseTheHandle) {
+    for (const bool timeouts : {false, true}) {
+        FakeSerialDevice device;
+        (timeouts ? device.Port("COM2").failTimeouts : device.Port("COM2").refuseSettings) = true;
+        CSerialPort port(device);
+        EXPECT_FALSE(port.Open(2, 9600, 8, 1, 0, 1024, 1024)) << timeouts;
+        EXPECT_FALSE(port.IsOpen()) << timeouts;
+        EXPECT_TRUE(device.OpenPorts().empty()) << timeouts;
+        EXPECT_EQ(device.calls().back(), "close COM2") << timeouts;
+    }
 }
 
 TEST(SerialPort, MissingOrBusyPortFailsToOpen) {

@@ -111,10 +111,10 @@ bool Win32HidDevices::WriteReport(DeviceHandle write, const std::uint8_t* report
     pending->overlapped.hEvent = writeEvent_;
     ResetEvent(writeEvent_);
     const HANDLE device = AsHandle(write);
-    if (WriteFile(device, pending->bytes.data(), static_cast<DWORD>(length), nullptr, &pending->overlapped))
-        return true;  // completed at once
-    if (GetLastError() != ERROR_IO_PENDING) return false;
-    if (WaitForSingleObject(writeEvent_, timeoutMs) != WAIT_OBJECT_0) {
+    const bool completed =
+        WriteFile(device, pending->bytes.data(), static_cast<DWORD>(length), nullptr, &pending->overlapped) != FALSE;
+    if (!completed && GetLastError() != ERROR_IO_PENDING) return false;
+    if (!completed && WaitForSingleObject(writeEvent_, timeoutMs) != WAIT_OBJECT_0) {
         CancelIo(device);  // the write was issued by this thread; it completes with ERROR_OPERATION_ABORTED
         if (WaitForSingleObject(writeEvent_, kCancelGraceMs) != WAIT_OBJECT_0) {
             // A driver that ignores the cancel may still use the record, the bytes and
@@ -125,8 +125,9 @@ bool Win32HidDevices::WriteReport(DeviceHandle write, const std::uint8_t* report
         }
         return false;
     }
+    // The report reached the device only when the whole of it was taken.
     DWORD written = 0;
-    return GetOverlappedResult(device, &pending->overlapped, &written, FALSE) != FALSE;
+    return GetOverlappedResult(device, &pending->overlapped, &written, FALSE) != FALSE && written == length;
 }
 
 void Win32HidDevices::Close(DeviceHandle h) { CloseHandle(AsHandle(h)); }

@@ -60,6 +60,13 @@ std::vector<int> Win32SerialDevice::ListPorts() {
     return ports;
 }
 
+// The first string QueryDosDevice gives is the name's current mapping.
+std::string Win32SerialDevice::DeviceName(const std::string& name) {
+    char target[1024] = {};
+    if (QueryDosDeviceA(name.c_str(), target, sizeof target) == 0) return "";
+    return target;
+}
+
 DeviceHandle Win32SerialDevice::Open(const std::string& name) {
     // The device namespace prefix is what lets COM10 and above open at all.
     const std::string path = "\\\\.\\" + name;
@@ -94,11 +101,11 @@ bool Win32SerialDevice::ApplyLineSettings(DeviceHandle h, const SerialLineSettin
     return SetCommState(AsHandle(h), &dcb) != FALSE;
 }
 
-void Win32SerialDevice::SetTimeouts(DeviceHandle h, std::uint32_t writeTotalMs) {
+bool Win32SerialDevice::SetTimeouts(DeviceHandle h, std::uint32_t writeTotalMs) {
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = MAXDWORD;  // with both read totals 0: return at once
     timeouts.WriteTotalTimeoutConstant = writeTotalMs;
-    SetCommTimeouts(AsHandle(h), &timeouts);
+    return SetCommTimeouts(AsHandle(h), &timeouts) != FALSE;
 }
 
 void Win32SerialDevice::SetQueueSizes(DeviceHandle h, std::uint32_t inQueue, std::uint32_t outQueue) {
@@ -120,9 +127,13 @@ bool Win32SerialDevice::Read(DeviceHandle h, void* buffer, std::uint32_t count, 
     return ok != FALSE;
 }
 
-bool Win32SerialDevice::Write(DeviceHandle h, const void* buffer, std::uint32_t count) {
+// A write that reaches its total time-out completes successfully: only the count
+// tells it apart.
+bool Win32SerialDevice::Write(DeviceHandle h, const void* buffer, std::uint32_t count, std::uint32_t& bytesWritten) {
     DWORD n = 0;
-    return WriteFile(AsHandle(h), buffer, count, &n, nullptr) != FALSE;
+    const BOOL ok = WriteFile(AsHandle(h), buffer, count, &n, nullptr);
+    bytesWritten = n;
+    return ok != FALSE;
 }
 
 bool Win32SerialDevice::Close(DeviceHandle h) { return CloseHandle(AsHandle(h)) != FALSE; }
