@@ -16,25 +16,14 @@ SERIAL_MAP = r"HKLM\HARDWARE\DEVICEMAP\SERIALCOMM"
 
 class SilentPortTest(winehost.WineTestCase):
     def last_listed_port(self):
-        """The highest COM number in the system's list of serial ports. Wine's server
-        enters the host's own serial ports after the prefix's COM1..COM20 as it starts
-        (the host's ttyS0 as COM21), so it may lie beyond the test ports."""
-        query = subprocess.run(["wine", "reg", "query", SERIAL_MAP], env=self.env, capture_output=True,
+        """The highest COM number in the system's list of serial ports: the prefix's COM20,
+        since no host serial port is ever listed after the test ports."""
+        query = subprocess.run([winehost.WINE, "reg", "query", SERIAL_MAP], env=self.env, capture_output=True,
                                text=True, timeout=60, check=True)
         numbers = [int(fields[2][3:]) for fields in map(str.split, query.stdout.splitlines())
                    if len(fields) == 3 and fields[1] == "REG_SZ" and fields[2].upper().startswith("COM")]
-        self.assertTrue(numbers, query.stdout)
+        self.assertEqual(sorted(numbers), list(winehost.TEST_PORTS), query.stdout)
         return max(numbers)
-
-    def put_on_port(self, device, number):
-        """Links COMn to the device; for a port beyond the test ports, until Wine's server ends."""
-        if number in winehost.TEST_PORTS:
-            self.map_com_ports({number: device.link})
-            return
-        link = os.path.join(winehost.PREFIX, "dosdevices", f"com{number}")
-        if os.path.lexists(link):
-            os.unlink(link)
-        os.symlink(device.link, link)
 
     def test_a_silent_last_port_hears_only_the_probe(self):
         with open(os.path.join(self.workdir, "config.inf"), "wb") as f:
@@ -43,7 +32,7 @@ class SilentPortTest(winehost.WineTestCase):
         self.boards.append(device)
         self.start_torvik()  # its Wine server lists the ports from now on
         last = self.last_listed_port()
-        self.put_on_port(device, last)
+        self.map_com_ports({last: device.link})
         self.wait_in_log("WatchDog error!")
         self.wait_for(lambda: device.kinds("probe"), 20, f"the search's probe on COM{last}")
         self.driver("click", "1018")  # Reset now
