@@ -56,6 +56,7 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       runLog_(ports.dialog, ports.clock),
       hid_(ports.hidDevices, state_.link),
       board_(state_.link, hid_),
+      door_(board_, state_.link, runLog_, ports.clock, state_.counters, state_.settings),
       website_(ports.http, ports.clock),
       sleepGuard_(ports.power),
       closeGuard_(ports.dialog, state_),
@@ -92,6 +93,7 @@ bool CMonitorDlg::OnInitDialog() {
     state_.baselineAdapterCount = static_cast<std::uint8_t>(CountDisplayAdapters(ports_.displayDevices) & 0xFF);
     const std::string configNote = torvik::InitConfig(state_.settings, dlg_);
     ReadPreviousRun();  // before this run adds its own lines
+    door_.LoadHistory();
     RunLog::EnsureRunLog();
     SetCaptionsAndTabs();
     // The menu entries come once the settings have given the language; the about

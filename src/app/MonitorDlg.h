@@ -26,6 +26,7 @@
 #include "platform/SerialDevice.h"
 #include "storage/LastRun.h"
 #include "storage/RunLog.h"
+#include "supervision/ResetDoor.h"
 #include "supervision/SleepGuard.h"
 #include "supervision/WebsiteProbe.h"
 #include "supervision/WindowScan.h"
@@ -161,7 +162,6 @@ private:
     void LogPreviousRun();
     void StartMetrics();
     void PublishMetrics();
-    void CountReset(ResetCause cause);
     void NoteWebsiteProbe(bool reachable);  // the pass's last probe, for the metrics
     void WatchLinkEvents();  // logs a board lost and found again
 
@@ -174,6 +174,7 @@ private:
     RunLog runLog_;
     HidChannel hid_;
     BoardLink board_;
+    ResetDoor door_;  // every reset goes through it
     DeviceSearch search_;
     WebsiteProbe website_;
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight

@@ -73,8 +73,6 @@ void CMonitorDlg::NoteWebsiteProbe(bool reachable) {
     c.websiteAskedMs = -1;
 }
 
-void CMonitorDlg::CountReset(ResetCause cause) { ++state_.counters.resetCommands[static_cast<int>(cause)]; }
-
 // Once per event: a board that stays away logs nothing more, and the first link of
 // the run is the search's own line.
 void CMonitorDlg::WatchLinkEvents() {

@@ -15,19 +15,14 @@ void CMonitorDlg::RunHealthChecks() {
 }
 
 void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing) {
-    const auto resetThePc = [this](ResetCause cause) {
-        AppendLog("Reboot the system!");  // on the disk before the board acts
-        board_.SendCommand(command::kResetNow);
-        CountReset(cause);
-    };
-    if (programMissing) resetThePc(ResetCause::Program);
+    if (programMissing) door_.RequestReset(ResetCause::Program);
     const int adapters = CountDisplayAdapters(ports_.displayDevices);
     state_.counters.adaptersNow = static_cast<unsigned>(adapters);
-    if (adapters != state_.baselineAdapterCount) resetThePc(ResetCause::Adapters);
+    if (adapters != state_.baselineAdapterCount) door_.RequestReset(ResetCause::Adapters);
     if (IsChecked(dlg_, ctl::kVideoCardCheck) &&
         CountDisplayAdapters(ports_.displayDevices) != state_.baselineAdapterCount) {
         AppendLog("VideoCards Nquantity error!");
-        resetThePc(ResetCause::AdaptersMonitored);
+        door_.RequestReset(ResetCause::AdaptersMonitored);
     }
     // The website answers later, on a worker thread; a pass that comes while the
     // last request is still out leaves the website rule out.
@@ -80,11 +75,7 @@ void CMonitorDlg::ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachab
     ++failures;  // 255 wraps to 0
     SaveConfig();  // the count is on the disk before the board resets the PC
     AppendLog("Internet checked error!");
-    if (failures > 1 && failures < 5) {
-        AppendLog("Reboot the system!");
-        board_.SendCommand(command::kResetNow);
-        CountReset(ResetCause::Website);
-    }
+    if (failures > 1 && failures < 5) door_.RequestReset(ResetCause::Website);
 }
 
 DialogReply CMonitorDlg::OnWebsiteTest(const DialogEvent&) {

@@ -26,6 +26,7 @@ DialogReply CMonitorDlg::OnEndSession(const DialogEvent& event) {
 
 void CMonitorDlg::HoldBoardThroughSessionEnd(bool hold) {
     sessionEnding_ = hold;
+    door_.HoldForSessionEnd(hold);
     if (hold && state_.link.connected) board_.SendCommand(CurrentFeedByte());
 }
 
