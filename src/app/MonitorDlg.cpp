@@ -61,7 +61,8 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       sleepGuard_(ports.power),
       closeGuard_(ports.dialog, state_),
       startWithWindows_(ports.dialog, ports.startupShortcut, runLog_),
-      windowScan_(ports.windows) {
+      windowScan_(ports.windows),
+      fileLook_(ports.fileTimes, ports.clock) {
     board_.AttachSerialPort(serialPort_.get());
 }
 
@@ -94,6 +95,7 @@ bool CMonitorDlg::OnInitDialog() {
     const std::string configNote = torvik::InitConfig(state_.settings, dlg_);
     ReadPreviousRun();  // before this run adds its own lines
     door_.LoadHistory();
+    fileRule_.Started(ports_.clock.MonotonicMs());
     RunLog::EnsureRunLog();
     SetCaptionsAndTabs();
     // The menu entries come once the settings have given the language; the about

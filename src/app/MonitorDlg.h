@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/DialogPort.h"
 #include "platform/DisplayDevices.h"
+#include "platform/FileTimes.h"
 #include "platform/HidDevices.h"
 #include "platform/HttpClient.h"
 #include "platform/MetricsEndpoint.h"
@@ -26,8 +27,11 @@
 #include "platform/SerialDevice.h"
 #include "storage/LastRun.h"
 #include "storage/RunLog.h"
+#include "supervision/FileLookProbe.h"
+#include "supervision/HungWindowRule.h"
 #include "supervision/ResetDoor.h"
 #include "supervision/SleepGuard.h"
+#include "supervision/WatchedFileRule.h"
 #include "supervision/WebsiteProbe.h"
 #include "supervision/WindowScan.h"
 #include "ui/PaneGeometry.h"
@@ -48,6 +52,7 @@ struct Ports {
     Power& power;
     StartupShortcut& startupShortcut;
     MetricsEndpoint& metrics;
+    FileTimes& fileTimes;
 };
 
 // The version the window's caption and the metrics show.
@@ -83,6 +88,9 @@ public:
     // Applies the window titles read since the last look (each tick looks).
     void PollWindowScan();
     bool WindowScanBusy() const { return windowScan_.Busy(); }
+    // Applies the watched file's look that came in since the last look (each tick looks).
+    void PollFileLook();
+    bool FileLookInFlight() const { return fileLook_.InFlight(); }
 
 private:
     using Handler = DialogReply (CMonitorDlg::*)(const DialogEvent&);
@@ -141,8 +149,12 @@ private:
     DialogReply OnWebsiteTest(const DialogEvent& event);
     bool AskWhetherProgramRuns(WindowScan::Purpose purpose);
     bool ProgramRunsAmong(const std::string& appName, const std::vector<std::string>& titles);
-    void ApplyWindowTitles(const WindowScan::Request& request, const std::vector<std::string>& titles);
-    void RunHealthChecksAfterProgram(bool programMissing);
+    void ApplyWindowTitles(const WindowScan::Request& request, const std::vector<std::string>& titles,
+                           const std::vector<bool>& hung);
+    void RunHealthChecksAfterProgram(bool programMissing, bool programHung = false);
+    bool ProgramHungTooLong(const std::string& appName, const std::vector<std::string>& titles,
+                            const std::vector<bool>& hung);
+    void ApplyFileLook(const FileLook& look);
     void StartWebsiteProbe(WebsiteProbe::Purpose purpose);
     void TakeWebsiteAnswer();  // applies the answer that has come, if any
     void ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachable);
@@ -164,6 +176,7 @@ private:
     void PublishMetrics();
     void NoteWebsiteProbe(bool reachable);  // the pass's last probe, for the metrics
     void WatchLinkEvents();  // logs a board lost and found again
+    void WatchResetLimit();
 
     Ports ports_;
     DialogPort& dlg_;
@@ -191,6 +204,11 @@ private:
     };
     LinkSeen linkSeen_;
     WindowScan windowScan_;
+    HungWindowRule hungRule_;
+    WatchedFileRule fileRule_;
+    FileLookProbe fileLook_;
+    bool limitShown_ = false;     // the status line says the reset limit is reached
+    std::string statusBeforeLimit_;  // what it said before
 };
 
 }  // namespace torvik

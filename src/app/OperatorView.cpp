@@ -62,6 +62,10 @@ void CMonitorDlg::PublishMetrics() {
     s.adaptersNow = c.adaptersNow;
     s.runningSeconds = state_.tick.uptimeSeconds;
     s.healthPasses = c.healthPasses;
+    s.watchedWindowHungSeconds = c.hungSeconds;
+    s.watchedFileAgeSeconds = state_.settings.watchFile.empty() ? -1 : c.fileAgeSeconds;
+    s.resetsInWindow = door_.ResetsInWindow();
+    s.resetLimitReached = door_.LimitReached();
     ports_.metrics.Publish(RenderMetrics(s));
 }
 

@@ -3,6 +3,7 @@
 // PC; the later rules still run.
 #include "app/MonitorDlg.h"
 #include "supervision/DisplayAdapters.h"
+#include "supervision/WatchTexts.h"
 #include "ui/ControlIds.h"
 
 namespace torvik {
@@ -11,11 +12,15 @@ void CMonitorDlg::RunHealthChecks() {
     if (windowScan_.Asked(WindowScan::Purpose::HealthCheck)) return;  // the last pass still waits for them
     ++state_.counters.healthPasses;
     if (!state_.pickingProgram && AskWhetherProgramRuns(WindowScan::Purpose::HealthCheck)) return;
+    ProgramHungTooLong({}, {}, {});  // nothing watched: nothing is hung
     RunHealthChecksAfterProgram(false);
 }
 
-void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing) {
+void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing, bool programHung) {
     if (programMissing) door_.RequestReset(ResetCause::Program);
+    if (programHung) door_.RequestReset(ResetCause::Hung);
+    // The file's time is read on a worker; its verdict comes at a later tick.
+    if (!state_.settings.watchFile.empty()) fileLook_.Start(state_.settings.watchFile);
     const int adapters = CountDisplayAdapters(ports_.displayDevices);
     state_.counters.adaptersNow = static_cast<unsigned>(adapters);
     if (adapters != state_.baselineAdapterCount) door_.RequestReset(ResetCause::Adapters);
@@ -76,6 +81,22 @@ void CMonitorDlg::ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachab
     SaveConfig();  // the count is on the disk before the board resets the PC
     AppendLog("Internet checked error!");
     if (failures > 1 && failures < 5) door_.RequestReset(ResetCause::Website);
+}
+
+void CMonitorDlg::PollFileLook() {
+    if (const auto look = fileLook_.Poll()) ApplyFileLook(*look);
+}
+
+void CMonitorDlg::ApplyFileLook(const FileLook& look) {
+    const Settings& settings = state_.settings;
+    if (settings.watchFile.empty()) return;  // the key went while the look was out
+    const int limit = settings.watchFileSeconds > 0 ? settings.watchFileSeconds : kWatchFileSecondsDefault;
+    double age = -1;
+    const bool stale = fileRule_.Judge(look, ports_.clock.MonotonicMs(), limit, age);
+    state_.counters.fileAgeSeconds = age;
+    if (!stale) return;
+    AppendLog(FileStaleLine(settings.watchFile, limit, settings.language));
+    door_.RequestReset(ResetCause::File);
 }
 
 DialogReply CMonitorDlg::OnWebsiteTest(const DialogEvent&) {

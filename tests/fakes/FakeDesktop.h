@@ -22,6 +22,7 @@ public:
         bool visible = true;
         bool closesWhileListed = false;  // gone by the time its title is read
         bool minimised = false;
+        bool hung = false;  // the system reports it not answering
     };
     std::vector<Window> windows;  // change only while no scan runs (Hold keeps one from finishing)
 
@@ -43,6 +44,7 @@ public:
         title = windows.at(w - 1).title;
         return true;
     }
+    bool IsHung(WindowHandle w) override { return windows.at(w - 1).hung; }
 
     // A slow desktop: scans wait at their start until Release.
     void Hold() {
