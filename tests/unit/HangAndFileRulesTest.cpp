@@ -6,6 +6,7 @@
 #include "FakeProcess.h"
 #include "storage/ConfigFile.h"
 #include "storage/LastRun.h"
+#include "supervision/Metrics.h"
 #include "supervision/WatchTexts.h"
 #include "ui/ControlIds.h"
 
@@ -203,6 +204,24 @@ TEST(WatchKeys, AbsentBoundsAndRoundTrip) {
         ASSERT_TRUE(LoadConfig(again, p.dialog));
         EXPECT_EQ(ConfigText(again, p.dialog), text);
     }
+}
+
+TEST(WatchMetrics, TheNewFiguresAndReasons) {
+    MetricsSnapshot s;
+    s.resetCommands[static_cast<int>(ResetCause::Hung)] = 2;
+    s.resetCommands[static_cast<int>(ResetCause::File)] = 1;
+    s.watchedWindowHungSeconds = 25;
+    s.resetsInWindow = 3;
+    s.resetLimitReached = true;
+    const std::string text = RenderMetrics(s);
+    for (const char* line : {"torvik_reset_commands_total{reason=\"hung\"} 2\n",
+                             "torvik_reset_commands_total{reason=\"file\"} 1\n",
+                             "torvik_watched_window_hung_seconds 25\n", "torvik_resets_in_window 3\n",
+                             "torvik_reset_limit_reached 1\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(text.find("torvik_watched_file_age_seconds"), std::string::npos) << "no file watched";
+    s.watchedFileAgeSeconds = 42;
+    EXPECT_NE(RenderMetrics(s).find("torvik_watched_file_age_seconds 42\n"), std::string::npos);
 }
 
 }  // namespace
