@@ -2,11 +2,11 @@
 // be held, as a network share that does not answer holds it, until Release.
 #pragma once
 
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "Gate.h"
 #include "platform/FileTimes.h"
 
 namespace torvik::testing {
@@ -14,9 +14,8 @@ namespace torvik::testing {
 class FakeFileTimes : public FileTimes {
 public:
     Status LastWrite(const std::string& path, long long& lastWrite) override {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ++looks_;
-        released_.wait(lock, [&] { return !held_; });
+        gate_.Pass();
+        std::lock_guard<std::mutex> lock(mutex_);
         if (unreadable) return Status::Unknown;
         const auto found = files_.find(path);
         if (found == files_.end()) return Status::Missing;
@@ -41,28 +40,16 @@ public:
         now_ = now;
     }
     void Advance(long long seconds) { SetNow(NowUtc() + seconds); }
-    void Hold() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        held_ = true;
-    }
-    void Release() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        held_ = false;
-        released_.notify_all();
-    }
-    int Looks() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return looks_;
-    }
+    void Hold() { gate_.Hold(); }
+    void Release() { gate_.Release(); }
+    int Looks() { return gate_.Passes(); }
     bool unreadable = false;  // set only while no look is out
 
 private:
+    Gate gate_;
     std::mutex mutex_;
-    std::condition_variable released_;
     std::map<std::string, long long> files_;
     long long now_ = 1522055107;  // 2018-03-26 09:05:07 UTC
-    bool held_ = false;
-    int looks_ = 0;
 };
 
 }  // namespace torvik::testing

@@ -126,6 +126,13 @@ TEST(WatchedFile, AShareThatDoesNotAnswerNeverStopsTheFeedAndCountsNothing) {
     r.fileTimes.Release();
 }
 
+TEST(WatchedFile, AFileWhoseStateCannotBeReadCountsNothing) {
+    Rules r("WatchFile=C:\\locked\\beat.txt;WatchFileSeconds=30;");
+    r.fileTimes.unreadable = true;  // access refused: neither fresh nor missing
+    for (int i = 0; i < 6; ++i) r.PassAfter(20);
+    EXPECT_EQ(r.Resets(), 0u);
+}
+
 TEST(WatchTexts, BothLanguages) {
     EXPECT_EQ(NotRespondingLine("Miner", kEnglish), "Miner is not responding!");
     EXPECT_EQ(NotRespondingLine("矿机", kChinese), "矿机 没有响应!");
