@@ -88,8 +88,7 @@ TEST(ResetDoor, ResetNowIsNeitherHeldByTheSessionEndNorCountedNorStoppedByTheLim
 }
 
 TEST(ResetDoor, TheLimitAllowsTheKthResetRefusesTheNextLogsOnceAndLiftsWhenTheWindowSlides) {
-    Guarded g("ResetLimit=2;ResetLimitHours=1;");
-    g.state().settings.language = kEnglish;
+    Guarded g("ResetLimit=2;ResetLimitHours=1;metrics=127.0.0.1:9469;");
     g.Pass();
     g.clock.now.minute = 20;  // 09:20:07
     g.Pass();
@@ -104,6 +103,8 @@ TEST(ResetDoor, TheLimitAllowsTheKthResetRefusesTheNextLogsOnceAndLiftsWhenTheWi
         << g.Log();
     g.Seconds(1);
     EXPECT_EQ(g.dialog.GetItemText(ctl::kStatusLine), "Reset limit reached");
+    EXPECT_NE(g.metrics.published.find("torvik_reset_limit_reached 1\n"), std::string::npos);
+    EXPECT_NE(g.metrics.published.find("torvik_resets_in_window 2\n"), std::string::npos);
     const std::size_t feeds = g.board.Count(RecordKind::Feed);
     g.Seconds(30);
     EXPECT_GE(g.board.Count(RecordKind::Feed), feeds + 30) << "it keeps feeding";
@@ -112,6 +113,7 @@ TEST(ResetDoor, TheLimitAllowsTheKthResetRefusesTheNextLogsOnceAndLiftsWhenTheWi
     g.Seconds(1);
     EXPECT_EQ(g.Occurrences("Reset limit no longer reached: the rules may reset this PC again."), 1);
     EXPECT_NE(g.dialog.GetItemText(ctl::kStatusLine), "Reset limit reached");
+    EXPECT_NE(g.metrics.published.find("torvik_reset_limit_reached 0\n"), std::string::npos);
     g.Pass();
     EXPECT_EQ(g.Resets(), 3u);
     g.Pass();
