@@ -20,6 +20,11 @@ struct Settings {
     bool configRefusalLogged = false;  // a save refused for it has said so (once, not per slider step)
     bool configSaveFailing = false;    // the last save did not reach the disk (and has said so)
     std::string metricsAddress;        // "address:port" to serve metrics on; empty: none
+    std::int32_t appHungSeconds = 0;   // a window hung this long counts as gone; 0: off
+    std::string watchFile;             // a file that must keep changing; empty: none
+    std::int32_t watchFileSeconds = 0; // how old it may grow
+    std::int32_t resetLimit = 0;       // resets the rules may ask for within the window; 0: no limit
+    std::int32_t resetLimitHours = 0;  // the window, in hours
 };
 
 // What the operator's view counts; nothing here changes what the program does.
@@ -32,6 +37,8 @@ struct OperatorCounters {
     int websiteLastResult = -1;  // -1 none yet, 0 unreachable, 1 reachable
     double websiteLastSeconds = 0;
     long long websiteAskedMs = -1;  // when the pass's request went out; -1 none out
+    double hungSeconds = 0;         // the watched window, hung as of the last pass
+    double fileAgeSeconds = -1;     // the watched file, as of the last look; -1 unknown
 };
 
 struct TickState {

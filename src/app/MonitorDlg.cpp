@@ -56,11 +56,13 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       runLog_(ports.dialog, ports.clock),
       hid_(ports.hidDevices, state_.link),
       board_(state_.link, hid_),
+      door_(board_, state_.link, runLog_, ports.clock, state_.counters, state_.settings),
       website_(ports.http, ports.clock),
       sleepGuard_(ports.power),
       closeGuard_(ports.dialog, state_),
       startWithWindows_(ports.dialog, ports.startupShortcut, runLog_),
-      windowScan_(ports.windows) {
+      windowScan_(ports.windows),
+      fileLook_(ports.fileTimes, ports.clock) {
     board_.AttachSerialPort(serialPort_.get());
 }
 
@@ -92,6 +94,8 @@ bool CMonitorDlg::OnInitDialog() {
     state_.baselineAdapterCount = static_cast<std::uint8_t>(adapterWatch_.TakeBaseline(ports_.displayDevices) & 0xFF);
     const std::string configNote = torvik::InitConfig(state_.settings, dlg_);
     ReadPreviousRun();  // before this run adds its own lines
+    door_.LoadHistory();
+    fileRule_.Started(ports_.clock.MonotonicMs());
     RunLog::EnsureRunLog();
     SetCaptionsAndTabs();
     // The menu entries come once the settings have given the language; the about

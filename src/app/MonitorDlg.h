@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/DialogPort.h"
 #include "platform/DisplayDevices.h"
+#include "platform/FileTimes.h"
 #include "platform/HidDevices.h"
 #include "platform/HttpClient.h"
 #include "platform/MetricsEndpoint.h"
@@ -27,7 +28,11 @@
 #include "storage/LastRun.h"
 #include "storage/RunLog.h"
 #include "supervision/AdapterFailureWatch.h"
+#include "supervision/FileLookProbe.h"
+#include "supervision/HungWindowRule.h"
+#include "supervision/ResetDoor.h"
 #include "supervision/SleepGuard.h"
+#include "supervision/WatchedFileRule.h"
 #include "supervision/WebsiteProbe.h"
 #include "supervision/WindowScan.h"
 #include "ui/PaneGeometry.h"
@@ -48,6 +53,7 @@ struct Ports {
     Power& power;
     StartupShortcut& startupShortcut;
     MetricsEndpoint& metrics;
+    FileTimes& fileTimes;
 };
 
 // The version the window's caption and the metrics show.
@@ -83,6 +89,9 @@ public:
     // Applies the window titles read since the last look (each tick looks).
     void PollWindowScan();
     bool WindowScanBusy() const { return windowScan_.Busy(); }
+    // Applies the watched file's look that came in since the last look (each tick looks).
+    void PollFileLook();
+    bool FileLookInFlight() const { return fileLook_.InFlight(); }
 
 private:
     using Handler = DialogReply (CMonitorDlg::*)(const DialogEvent&);
@@ -142,8 +151,12 @@ private:
     DialogReply OnWebsiteTest(const DialogEvent& event);
     bool AskWhetherProgramRuns(WindowScan::Purpose purpose);
     bool ProgramRunsAmong(const std::string& appName, const std::vector<std::string>& titles);
-    void ApplyWindowTitles(const WindowScan::Request& request, const std::vector<std::string>& titles);
-    void RunHealthChecksAfterProgram(bool programMissing);
+    void ApplyWindowTitles(const WindowScan::Request& request, const std::vector<std::string>& titles,
+                           const std::vector<bool>& hung);
+    void RunHealthChecksAfterProgram(bool programMissing, bool programHung = false);
+    bool ProgramHungTooLong(const std::string& appName, const std::vector<std::string>& titles,
+                            const std::vector<bool>& hung);
+    void ApplyFileLook(const FileLook& look);
     void StartWebsiteProbe(WebsiteProbe::Purpose purpose);
     void TakeWebsiteAnswer();  // applies the answer that has come, if any
     void ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachable);
@@ -165,9 +178,9 @@ private:
     void ListenForMetrics();
     void RetryMetrics();  // each one-second step: a failed listen is tried again once a minute
     void PublishMetrics();
-    void CountReset(ResetCause cause);
     void NoteWebsiteProbe(bool reachable);  // the pass's last probe, for the metrics
     void WatchLinkEvents();  // logs a board lost and found again
+    void WatchResetLimit();
 
     Ports ports_;
     DialogPort& dlg_;
@@ -178,6 +191,7 @@ private:
     RunLog runLog_;
     HidChannel hid_;
     BoardLink board_;
+    ResetDoor door_;  // every reset goes through it
     DeviceSearch search_;
     WebsiteProbe website_;
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
@@ -202,6 +216,11 @@ private:
     LinkSeen linkSeen_;
     WindowScan windowScan_;
     AdapterFailureWatch adapterWatch_;
+    HungWindowRule hungRule_;
+    WatchedFileRule fileRule_;
+    FileLookProbe fileLook_;
+    bool limitShown_ = false;     // the status line says the reset limit is reached
+    std::string statusBeforeLimit_;  // what it said before
 };
 
 }  // namespace torvik

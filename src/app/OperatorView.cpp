@@ -86,6 +86,10 @@ void CMonitorDlg::PublishMetrics() {
     s.adaptersNow = c.adaptersNow;
     s.runningSeconds = state_.tick.uptimeSeconds;
     s.healthPasses = c.healthPasses;
+    s.watchedWindowHungSeconds = c.hungSeconds;
+    s.watchedFileAgeSeconds = state_.settings.watchFile.empty() ? -1 : c.fileAgeSeconds;
+    s.resetsInWindow = door_.ResetsInWindow();
+    s.resetLimitReached = door_.LimitReached();
     ports_.metrics.Publish(RenderMetrics(s));
 }
 
@@ -96,8 +100,6 @@ void CMonitorDlg::NoteWebsiteProbe(bool reachable) {
     c.websiteLastSeconds = (ports_.clock.MonotonicMs() - c.websiteAskedMs) / 1000.0;
     c.websiteAskedMs = -1;
 }
-
-void CMonitorDlg::CountReset(ResetCause cause) { ++state_.counters.resetCommands[static_cast<int>(cause)]; }
 
 // Once per event: a board that stays away logs nothing more, and the first link of
 // the run is the search's own line.

@@ -26,6 +26,9 @@ public:
     // The window's title as GBK, at least its first 127 bytes (a longer title may come
     // cut); false when it cannot be read (the window has closed).
     virtual bool Title(WindowHandle window, std::string& title) = 0;
+    // True when the system reports the window's thread as not answering its messages
+    // (IsHungAppWindow); asking sends the window nothing.
+    virtual bool IsHung(WindowHandle window) = 0;
 };
 
 }  // namespace torvik

@@ -37,7 +37,9 @@ constexpr CheckBoxKey kCheckBoxKeys[] = {
 // Every key the writer writes: after a ';', one of these followed by '=' starts the next entry.
 constexpr const char* kEntryKeys[] = {"timeout",      "TimedRestartDays", "HttpName",          "AppName",
                                       "VideoCardMonitor", "display_time", "display_card_num", "sound_switch",
-                                      "net_notlink_times", "logo_display", "language", "metrics"};
+                                      "net_notlink_times", "logo_display", "language", "metrics",
+                                      "AppHungSeconds", "WatchFile", "WatchFileSeconds", "ResetLimit",
+                                      "ResetLimitHours"};
 
 bool StartsEntry(const std::string& text, std::size_t at) {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
@@ -77,6 +79,50 @@ void SettleTimeout(Settings& settings, DialogPort& dialog) {
     if (settings.timeoutSeconds >= slider) return;
     settings.timeoutSeconds = slider;
     dialog.SetItemText(ctl::kTimeoutLabel, std::to_string(slider));
+}
+
+// The keys of the frozen-window, watched-file and reset-limit rules: each off while
+// absent, held in its range when given, and written back only when set.
+struct RangedKey {
+    const char* key;
+    std::int32_t Settings::*field;
+    std::int32_t min, max;
+    std::int32_t offBelow;  // a value below this turns the rule off
+};
+constexpr RangedKey kRangedKeys[] = {
+    {"AppHungSeconds", &Settings::appHungSeconds, 30, 3600, 1},
+    {"ResetLimit", &Settings::resetLimit, 1, 100, 1},
+    {"ResetLimitHours", &Settings::resetLimitHours, 1, 720, 1},
+};
+constexpr std::int32_t kWatchFileSecondsDefault = 300;
+
+std::int32_t Ranged(std::int32_t value, std::int32_t min, std::int32_t max) { return std::min(std::max(value, min), max); }
+
+void LoadWatchKeys(const std::string& text, Settings& settings) {
+    std::string value;
+    for (const RangedKey& k : kRangedKeys)
+        if (FindConfigValue(text, k.key, value)) {
+            const std::int32_t n = ConfigNumber(value);
+            settings.*k.field = n < k.offBelow ? 0 : Ranged(n, k.min, k.max);
+        }
+    if (FindConfigValue(text, "WatchFile", value)) settings.watchFile = value;
+    settings.watchFileSeconds = kWatchFileSecondsDefault;
+    if (FindConfigValue(text, "WatchFileSeconds", value)) settings.watchFileSeconds = Ranged(ConfigNumber(value), 30, 86400);
+}
+
+std::string WatchKeysText(const Settings& settings) {
+    std::string text;
+    const auto entry = [&text](const char* key, const std::string& value) { text += std::string("\r\n") + key + "=" + value + ";"; };
+    if (settings.appHungSeconds > 0) entry("AppHungSeconds", std::to_string(settings.appHungSeconds));
+    if (!settings.watchFile.empty()) {
+        entry("WatchFile", OneLine(settings.watchFile));
+        entry("WatchFileSeconds", std::to_string(settings.watchFileSeconds));
+    }
+    if (settings.resetLimit > 0) {
+        entry("ResetLimit", std::to_string(settings.resetLimit));
+        if (settings.resetLimitHours > 0) entry("ResetLimitHours", std::to_string(settings.resetLimitHours));
+    }
+    return text;
 }
 
 }  // namespace
@@ -157,6 +203,7 @@ bool LoadConfig(Settings& settings, DialogPort& dialog) {
     if (FindConfigValue(text, "language", value))
         settings.language = static_cast<LanguageIndex>(ConfigNumber(value) & 1);
     if (FindConfigValue(text, "metrics", value)) settings.metricsAddress = value;
+    LoadWatchKeys(text, settings);
     return true;
 }
 
@@ -177,6 +224,7 @@ std::string ConfigText(const Settings& settings, DialogPort& dialog) {
     text += "\r\nlanguage=" + std::to_string(static_cast<unsigned>(settings.language)) + ";";
     // Written back only when set, so a file without it stays as it was.
     if (!settings.metricsAddress.empty()) text += "\r\nmetrics=" + settings.metricsAddress + ";";
+    text += WatchKeysText(settings);
     return text;
 }
 

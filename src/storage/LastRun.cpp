@@ -1,6 +1,7 @@
 #include "storage/LastRun.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace torvik {
@@ -52,6 +53,23 @@ ResetReason ReasonBefore(const Entry* previous, std::string& detail) {
             detail = m;
             return ResetReason::Program;
         }
+        // The frozen-window and watched-file lines, in either language.
+        struct Tail {
+            const char* middle;  // held before the end
+            const char* end;
+            ResetReason reason;
+        };
+        static const Tail kTails[] = {
+            {"", " is not responding!", ResetReason::Hung},
+            {"", " 没有响应!", ResetReason::Hung},
+            {" has not changed for ", " seconds!", ResetReason::File},
+            {" 已经 ", " 秒没有变化!", ResetReason::File},
+        };
+        for (const Tail& tail : kTails)
+            if (m.size() > std::strlen(tail.end) && EndsWith(m, tail.end) && m.find(tail.middle) != std::string::npos) {
+                detail = m;
+                return tail.reason;
+            }
         if (m == "VideoCards Nquantity error!") return ResetReason::AdaptersMonitored;
         if (m == "Internet checked error!") return ResetReason::Website;
     }
@@ -70,6 +88,8 @@ const ReasonText kReasonTexts[] = {
     {"the website could not be reached", "网址无法访问"},
     {"Reset now was pressed", "按下了立刻重启"},
     {"the scheduled restart came due", "定时重启时间到"},
+    {"the watched window was not responding", "监控的窗口没有响应"},
+    {"the watched file had stopped changing", "监控的文件不再变化"},
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ constexpr std::size_t kLastRunTailBytes = 64 * 1024;
 enum class LastRunEnding { None, Closed, ResetRequested, Stopped };
 
 // Why the previous run asked for a restart.
-enum class ResetReason { Program, Adapters, AdaptersMonitored, Website, ResetNow, ScheduledRestart };
+enum class ResetReason { Program, Adapters, AdaptersMonitored, Website, ResetNow, ScheduledRestart, Hung, File };
 
 struct LastRun {
     LastRunEnding ending = LastRunEnding::None;

@@ -3,6 +3,7 @@
 // PC; the later rules still run.
 #include "app/MonitorDlg.h"
 #include "supervision/DisplayAdapters.h"
+#include "supervision/WatchTexts.h"
 #include "ui/ControlIds.h"
 
 namespace torvik {
@@ -11,21 +12,21 @@ void CMonitorDlg::RunHealthChecks() {
     if (windowScan_.Asked(WindowScan::Purpose::HealthCheck)) return;  // the last pass still waits for them
     ++state_.counters.healthPasses;
     if (!state_.pickingProgram && AskWhetherProgramRuns(WindowScan::Purpose::HealthCheck)) return;
+    ProgramHungTooLong({}, {}, {});  // nothing watched: nothing is hung
     RunHealthChecksAfterProgram(false);
 }
 
-void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing) {
-    const auto resetThePc = [this](ResetCause cause) {
-        AppendLog("Reboot the system!");  // on the disk before the board acts
-        if (board_.SendCommand(command::kResetNow)) CountReset(cause);
-    };
-    if (programMissing) resetThePc(ResetCause::Program);
+void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing, bool programHung) {
+    if (programMissing) door_.RequestReset(ResetCause::Program);
+    if (programHung) door_.RequestReset(ResetCause::Hung);
+    // The file's time is read on a worker; its verdict comes at a later tick.
+    if (!state_.settings.watchFile.empty()) fileLook_.Start(state_.settings.watchFile);
     const int adapters = adapterWatch_.CountForPass(ports_.displayDevices);  // one look per pass
     state_.counters.adaptersNow = static_cast<unsigned>(adapters);
-    if (adapters != state_.baselineAdapterCount) resetThePc(ResetCause::Adapters);
+    if (adapters != state_.baselineAdapterCount) door_.RequestReset(ResetCause::Adapters);
     if (IsChecked(dlg_, ctl::kVideoCardCheck) && adapters != state_.baselineAdapterCount) {
         AppendLog("VideoCards Nquantity error!");
-        resetThePc(ResetCause::AdaptersMonitored);
+        door_.RequestReset(ResetCause::AdaptersMonitored);
     }
     // The website answers later, on a worker thread; a pass that comes while the
     // last request is still out leaves the website rule out.
@@ -78,10 +79,23 @@ void CMonitorDlg::ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachab
     ++failures;  // 255 wraps to 0
     SaveConfig();  // the count is on the disk before the board resets the PC
     AppendLog("Internet checked error!");
-    if (failures > 1 && failures < 5) {
-        AppendLog("Reboot the system!");
-        if (board_.SendCommand(command::kResetNow)) CountReset(ResetCause::Website);
-    }
+    if (failures > 1 && failures < 5) door_.RequestReset(ResetCause::Website);
+}
+
+void CMonitorDlg::PollFileLook() {
+    if (const auto look = fileLook_.Poll()) ApplyFileLook(*look);
+}
+
+void CMonitorDlg::ApplyFileLook(const FileLook& look) {
+    const Settings& settings = state_.settings;
+    if (settings.watchFile.empty()) return;  // the key went while the look was out
+    const int limit = settings.watchFileSeconds > 0 ? settings.watchFileSeconds : kWatchFileSecondsDefault;
+    double age = -1;
+    const bool stale = fileRule_.Judge(look, ports_.clock.MonotonicMs(), limit, age);
+    state_.counters.fileAgeSeconds = age;
+    if (!stale) return;
+    AppendLog(FileStaleLine(settings.watchFile, limit, settings.language));
+    door_.RequestReset(ResetCause::File);
 }
 
 DialogReply CMonitorDlg::OnWebsiteTest(const DialogEvent&) {

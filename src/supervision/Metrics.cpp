@@ -5,7 +5,8 @@
 namespace torvik {
 namespace {
 
-const char* const kCauseLabels[] = {"program", "adapters", "adapters_monitored", "website", "reset_now"};
+const char* const kCauseLabels[] = {"program", "adapters", "adapters_monitored", "website",
+                                    "reset_now", "hung",    "file"};
 
 class Exposition {
 public:
@@ -80,6 +81,15 @@ std::string RenderMetrics(const MetricsSnapshot& s) {
     e.One("torvik_running_seconds", "gauge", "Torvik's own running time.", static_cast<double>(s.runningSeconds));
     e.One("torvik_health_check_passes_total", "counter", "Health-check passes run.",
           static_cast<double>(s.healthPasses));
+    e.One("torvik_watched_window_hung_seconds", "gauge", "Seconds the watched window has been reported hung.",
+          s.watchedWindowHungSeconds);
+    if (s.watchedFileAgeSeconds >= 0)
+        e.One("torvik_watched_file_age_seconds", "gauge", "Seconds since the watched file last changed.",
+              s.watchedFileAgeSeconds);
+    e.One("torvik_resets_in_window", "gauge", "Resets the rules asked for within the reset limit's window.",
+          s.resetsInWindow);
+    e.One("torvik_reset_limit_reached", "gauge", "1 while the reset limit keeps the rules from resetting.",
+          s.resetLimitReached ? 1 : 0);
     return e.text();
 }
 

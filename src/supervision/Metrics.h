@@ -9,7 +9,7 @@
 namespace torvik {
 
 // Why a reset command went to the board; the order is the label order in the text.
-enum class ResetCause { Program, Adapters, AdaptersMonitored, Website, ResetNow, Count };
+enum class ResetCause { Program, Adapters, AdaptersMonitored, Website, ResetNow, Hung, File, Count };
 
 struct MetricsSnapshot {
     std::string version;
@@ -30,6 +30,10 @@ struct MetricsSnapshot {
     unsigned adaptersNow = 0;
     long long runningSeconds = 0;
     std::uint64_t healthPasses = 0;
+    double watchedWindowHungSeconds = 0;  // 0 while the watched window answers
+    double watchedFileAgeSeconds = -1;    // -1: no file watched, or its time unknown
+    int resetsInWindow = 0;               // counted resets within the limit's window
+    bool resetLimitReached = false;
 };
 
 std::string RenderMetrics(const MetricsSnapshot& s);

@@ -8,6 +8,7 @@
 // tick after the titles are in, requests in the order they were made.
 #include "app/GbkText.h"
 #include "app/MonitorDlg.h"
+#include "supervision/WatchTexts.h"
 #include "supervision/WindowTitles.h"
 #include "ui/ControlIds.h"
 
@@ -15,6 +16,11 @@ namespace torvik {
 namespace {
 
 constexpr int kProcessListTab = 2;
+
+const std::vector<std::string>& NoTitles() {
+    static const std::vector<std::string> none;
+    return none;
+}
 
 }  // namespace
 
@@ -37,10 +43,12 @@ bool CMonitorDlg::ProgramRunsAmong(const std::string& appName, const std::vector
 
 void CMonitorDlg::PollWindowScan() {
     if (const auto result = windowScan_.Poll())
-        for (const WindowScan::Request& request : result->requests) ApplyWindowTitles(request, result->titles);
+        for (const WindowScan::Request& request : result->requests)
+            ApplyWindowTitles(request, result->titles, result->hung);
 }
 
-void CMonitorDlg::ApplyWindowTitles(const WindowScan::Request& request, const std::vector<std::string>& titles) {
+void CMonitorDlg::ApplyWindowTitles(const WindowScan::Request& request, const std::vector<std::string>& titles,
+                                    const std::vector<bool>& hung) {
     switch (request.purpose) {
     case WindowScan::Purpose::AddButton:
         dlg_.ResetList(ctl::kProcessList);
@@ -49,10 +57,23 @@ void CMonitorDlg::ApplyWindowTitles(const WindowScan::Request& request, const st
     case WindowScan::Purpose::TestButton:
         if (ProgramRunsAmong(request.appName, titles)) AppendLog("Running!");
         return;
-    case WindowScan::Purpose::HealthCheck:
-        RunHealthChecksAfterProgram(!ProgramRunsAmong(request.appName, titles));
+    case WindowScan::Purpose::HealthCheck: {
+        const bool running = ProgramRunsAmong(request.appName, titles);
+        RunHealthChecksAfterProgram(!running, ProgramHungTooLong(request.appName, running ? titles : NoTitles(), hung));
         return;
     }
+    }
+}
+
+// The frozen-window rule's pass; logs when the window has been hung too long.
+bool CMonitorDlg::ProgramHungTooLong(const std::string& appName, const std::vector<std::string>& titles,
+                                     const std::vector<bool>& hung) {
+    const long long now = ports_.clock.MonotonicMs();
+    const bool tooLong = hungRule_.Pass(ProgramIsHung(appName, titles, hung), now, state_.settings.appHungSeconds);
+    state_.counters.hungSeconds = hungRule_.HungSeconds(now);
+    if (tooLong)
+        AppendLog(NotRespondingLine(CutAtCharBoundary(appName, kNotRunningNameLimit), state_.settings.language));
+    return tooLong;
 }
 
 DialogReply CMonitorDlg::OnAddProgram(const DialogEvent&) {

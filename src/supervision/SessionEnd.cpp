@@ -33,12 +33,14 @@ DialogReply CMonitorDlg::OnEndSession(const DialogEvent& event) {
 void CMonitorDlg::HoldBoardThroughSessionEnd(bool hold) {
     if (hold && !sessionEnding_) sessionEndSinceMs_ = ports_.clock.MonotonicMs();  // a hold asked again keeps its start
     sessionEnding_ = hold;
+    door_.HoldForSessionEnd(hold);
     if (hold && state_.link.connected) board_.SendCommand(CurrentFeedByte());
 }
 
 void CMonitorDlg::EndHoldTheSessionOutlived() {
     if (!sessionEnding_ || ports_.clock.MonotonicMs() - sessionEndSinceMs_ < kLongestHoldMs) return;
     sessionEnding_ = false;
+    door_.HoldForSessionEnd(false);
     AppendLog(TextOf(PromptText::SessionDidNotEnd, state_.settings.language));
 }
 

@@ -6,6 +6,7 @@
 #include "app/MonitorDlg.h"
 #include "supervision/StatusPanel.h"
 #include "supervision/SystemRestart.h"
+#include "supervision/WatchTexts.h"
 #include "ui/ControlIds.h"
 
 namespace torvik {
@@ -13,6 +14,7 @@ namespace torvik {
 void CMonitorDlg::SupervisionTick() {
     PollWebsiteProbe();  // a website answer that came in since the last tick
     PollWindowScan();    // window titles read since the last tick
+    PollFileLook();      // the watched file's time read since the last tick
     TickState& tick = state_.tick;
     const Settings& settings = state_.settings;
     const std::int64_t remaining = RemainingSeconds(settings.restartDays, tick.uptimeSeconds);
@@ -34,6 +36,21 @@ void CMonitorDlg::SupervisionTick() {
     if (++tick.halfTickToggle < 2) return;
     tick.halfTickToggle = 0;
     OneSecondStep();
+}
+
+// The status line says so while the limit keeps a linked board from resetting the
+// PC, and says again what it said once the limit is lifted.
+void CMonitorDlg::WatchResetLimit() {
+    door_.Watch();
+    const bool show = state_.link.connected && door_.LimitReached();
+    if (show == limitShown_) return;
+    limitShown_ = show;
+    if (show) {
+        statusBeforeLimit_ = dlg_.GetItemText(ctl::kStatusLine);
+        dlg_.SetItemText(ctl::kStatusLine, LimitStatusText(state_.settings.language));
+    } else if (state_.link.connected) {  // a board that was lost gets its line from the search
+        dlg_.SetItemText(ctl::kStatusLine, statusBeforeLimit_);
+    }
 }
 
 void CMonitorDlg::SendTimeDisplayNow() {
@@ -61,6 +78,7 @@ void CMonitorDlg::OneSecondStep() {
     sleepGuard_.Follow(state_.link.connected);
     WatchLinkEvents();
     RetryMetrics();
+    WatchResetLimit();
     PublishMetrics();
 }
 

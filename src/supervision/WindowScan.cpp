@@ -28,7 +28,7 @@ void WindowScan::StartScan() {
     shared_ = std::make_shared<Shared>();
     running_ = true;
     worker_ = std::thread([shared = shared_, &windows = windows_] {
-        shared->titles = VisibleWindowTitles(windows, &shared->stop);
+        shared->titles = VisibleWindowTitles(windows, &shared->stop, &shared->hung);
         shared->done = true;
     });
 }
@@ -37,7 +37,7 @@ std::optional<WindowScan::Result> WindowScan::Poll() {
     if (!running_ || !shared_->done) return std::nullopt;
     worker_.join();
     running_ = false;
-    Result result{std::move(serving_), std::move(shared_->titles)};
+    Result result{std::move(serving_), std::move(shared_->titles), std::move(shared_->hung)};
     serving_.clear();
     if (!waiting_.empty()) StartScan();
     return result;

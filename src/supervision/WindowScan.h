@@ -26,6 +26,7 @@ public:
     struct Result {
         std::vector<Request> requests;  // in the order they were made
         std::vector<std::string> titles;
+        std::vector<bool> hung;  // per title: the system reports that window hung
     };
 
     explicit WindowScan(WindowList& windows) : windows_(windows) {}
@@ -48,6 +49,7 @@ private:
         std::atomic<bool> done{false};
         std::atomic<bool> stop{false};
         std::vector<std::string> titles;  // written by the worker before `done`
+        std::vector<bool> hung;
     };
     void StartScan();
 

@@ -17,9 +17,13 @@ constexpr std::size_t kNotRunningNameLimit = 237;  // bytes of the name in the n
 // in the system's order, each title cut to its first 127 bytes at a character
 // boundary. There is no limit on the number of windows; a window that closed before
 // its title could be read is left out. Stops early, with what it has, once `stop` is set.
-std::vector<std::string> VisibleWindowTitles(WindowList& windows, const std::atomic<bool>* stop = nullptr);
+// `hung`, when given, gets one entry per title: whether the system reports that window hung.
+std::vector<std::string> VisibleWindowTitles(WindowList& windows, const std::atomic<bool>* stop = nullptr,
+                                             std::vector<bool>* hung = nullptr);
 
 // The probe's rule: some title equals `appName`, byte for byte.
 bool ProgramIsAmong(const std::string& appName, const std::vector<std::string>& titles);
+// Some window has the title and every window that has it is hung.
+bool ProgramIsHung(const std::string& appName, const std::vector<std::string>& titles, const std::vector<bool>& hung);
 
 }  // namespace torvik

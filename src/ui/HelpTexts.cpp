@@ -94,6 +94,14 @@ const char* const kUsageTextEnglish =
     "start the program again. It then serves its figures for Prometheus at http://<address>:9469/metrics: "
     "whether the watchdog is linked, the feeds, the resets it asked for and why. After an "
     "unexpected restart, the first lines of RunLog.txt say how the previous run ended.\r\n"
+    "\r\n"
+    "More rules in config.inf, each off while its line is missing: AppHungSeconds=60; resets the PC "
+    "when the watched window has not responded for 60 seconds (30-3600; a kiosk or signage player). "
+    "WatchFile=C:\\miner\\log.txt;WatchFileSeconds=600; resets it when the file has not changed for "
+    "600 seconds (30-86400, 300 when left out; a console miner's log, or a file a script touches as its "
+    "heartbeat). ResetLimit=3;ResetLimitHours=24; lets the rules reset the PC at most 3 times in 24 hours "
+    "(1-100 times, 1-720 hours), so that a program that can never start again does not make the PC "
+    "restart forever; the times are kept in ResetHistory.txt.\r\n"
     "\r\n";
 
 const char* const kUsageTextChinese =
@@ -129,6 +137,12 @@ const char* const kUsageTextChinese =
     "（如需其他电脑访问，把 127.0.0.1 换成本机的网络地址），然后重新打开监控软件，"
     "即可在 http://<地址>:9469/metrics 为 Prometheus 提供看门狗连接、喂狗次数、重启请求及其原因等数据。"
     "电脑意外重启后，RunLog.txt 中本次运行开头的一行会说明上次运行是如何结束的。\r\n"
+    "\r\n"
+    "config.inf 中的其他监控项（不写即不启用）：AppHungSeconds=60; 表示监控的窗口 60 秒没有响应时重启电脑"
+    "（30-3600，适用于自助终端、广告播放机）。WatchFile=C:\\miner\\log.txt;WatchFileSeconds=600; "
+    "表示该文件 600 秒没有变化时重启电脑（30-86400，不写为 300；适用于命令行矿机的日志，或脚本定时更新的心跳文件）。"
+    "ResetLimit=3;ResetLimitHours=24; 表示 24 小时内最多由监控规则重启 3 次（1-100 次，1-720 小时），"
+    "避免程序再也无法启动时电脑无休止地重启；重启时间记录在 ResetHistory.txt 中。\r\n"
     "\r\n";
 
 // Where users of this edition get help; appended to the Chinese usage text.

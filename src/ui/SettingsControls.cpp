@@ -109,8 +109,7 @@ DialogReply CMonitorDlg::OnSetDeviceNumber(const DialogEvent&) {
 }
 
 DialogReply CMonitorDlg::OnResetNow(const DialogEvent&) {
-    AppendLog("Reset the system now!");  // on the disk before the board acts
-    if (board_.SendCommand(command::kResetNow)) CountReset(ResetCause::ResetNow);
+    door_.RequestReset(ResetCause::ResetNow);
     return kHandled;
 }
 

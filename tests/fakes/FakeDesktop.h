@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Gate.h"
 #include "platform/HttpClient.h"
 #include "platform/Shell.h"
 #include "platform/WindowList.h"
@@ -22,16 +23,13 @@ public:
         bool visible = true;
         bool closesWhileListed = false;  // gone by the time its title is read
         bool minimised = false;
+        bool hung = false;  // the system reports it not answering
     };
     std::vector<Window> windows;  // change only while no scan runs (Hold keeps one from finishing)
 
     void Add(const std::string& title, bool visible = true) { windows.push_back({title, visible}); }
     void EnumTopLevel(const std::function<void(WindowHandle)>& visit) override {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            ++enumerations_;
-            released_.wait(lock, [&] { return !held_; });
-        }
+        gate_.Pass();
         for (std::size_t i = 0; i < windows.size(); ++i) visit(i + 1);
     }
     std::uint32_t Style(WindowHandle w) override {
@@ -43,27 +41,15 @@ public:
         title = windows.at(w - 1).title;
         return true;
     }
+    bool IsHung(WindowHandle w) override { return windows.at(w - 1).hung; }
 
     // A slow desktop: scans wait at their start until Release.
-    void Hold() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        held_ = true;
-    }
-    void Release() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        held_ = false;
-        released_.notify_all();
-    }
-    int Enumerations() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return enumerations_;
-    }
+    void Hold() { gate_.Hold(); }
+    void Release() { gate_.Release(); }
+    int Enumerations() { return gate_.Passes(); }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool held_ = false;
-    int enumerations_ = 0;
+    Gate gate_;
 };
 
 class FakeShell : public Shell {

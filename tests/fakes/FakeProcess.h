@@ -6,6 +6,7 @@
 #include "FakeDesktop.h"
 #include "FakeDialog.h"
 #include "FakeDisplayDevices.h"
+#include "FakeFileTimes.h"
 #include "FakeHidDevices.h"
 #include "FakeMetricsEndpoint.h"
 #include "FakePower.h"
@@ -39,15 +40,18 @@ struct FakeProcess {
     FakePower power;
     FakeStartupShortcut startupShortcut;
     FakeMetricsEndpoint metrics;
+    FakeFileTimes fileTimes;
     CMonitorDlg window{ports()};
 
     Ports ports() {
-        return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http, power, startupShortcut, metrics};
+        return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http, power, startupShortcut, metrics,
+                     fileTimes};
     }
 
     ~FakeProcess() {  // a request or scan left waiting would hold the window's end
         http.ReleaseAll();
         windows.Release();
+        fileTimes.Release();
     }
 
     void Start() { dialog.RunModal(window); }
@@ -69,6 +73,11 @@ struct FakeProcess {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             window.PollWindowScan();
         }
+    }
+    // Waits for the watched file's look out now, then lets the window take it.
+    void WaitForFileLook() {
+        while (window.FileLookInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        window.PollFileLook();
     }
     AppState& state() { return window.state(); }
     LinkState& link() { return window.state().link; }

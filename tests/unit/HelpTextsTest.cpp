@@ -121,13 +121,16 @@ TEST(HelpTexts, EnglishUsageTextIsATitleFiveNumberedParagraphsAndTheHints) {
     EXPECT_TRUE(StartsWith(kUsageTextEnglish, "Instructions for the use of a watchdog\r\n\r\n1."));
     ExpectLayout(kUsageTextEnglish, {"Instructions for the use of a watchdog", "", "1. ", "", "2. ", "", "3. ", "",
                                      "4. ", "", "5. ", "", "Important hints,", "",
-                                     "Watching many PCs from one place: add the line metrics=", "", ""});
+                                     "Watching many PCs from one place: add the line metrics=", "",
+                                     "More rules in config.inf, each off while its line is missing: AppHungSeconds=",
+                                     "", ""});
 }
 
 TEST(HelpTexts, ChineseUsageTextHasItsHeadingsAndSixNumberedParagraphs) {
     ExpectLayout(kUsageTextChinese, {"看门狗简单使用说明：", "基本功能：", "", "使用流程：", "1、", "", "2、", "",
                                      "3、", "", "4、", "", "5、", "", "6、", "", "重要提示:", "", "安装", "",
-                                     "集中监控多台电脑：在 config.inf 中加入一行 metrics=", "", ""});
+                                     "集中监控多台电脑：在 config.inf 中加入一行 metrics=", "",
+                                     "config.inf 中的其他监控项（不写即不启用）：AppHungSeconds=", "", ""});
     const std::vector<std::string> lines = Lines(kUsageTextChinese);
     EXPECT_EQ(lines[0], "看门狗简单使用说明：");
     EXPECT_EQ(lines[3], "使用流程：");

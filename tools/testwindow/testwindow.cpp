@@ -1,9 +1,10 @@
 // Plays the watched program: one top-level window with the title given on the command
 // line. It ends when the window is closed.
 //
-//   testwindow TITLE [--seconds N] [--hidden] [--minimized]
+//   testwindow TITLE [--seconds N] [--hang-after N] [--hidden] [--minimized]
 //
 //   --seconds N   close the window after N seconds
+//   --hang-after N  stop answering messages after N seconds, for good (a frozen program)
 //   --hidden      create the window without WS_VISIBLE
 //   --minimized   show it minimised (still visible in the style bits)
 #include <windows.h>
@@ -15,10 +16,12 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"TorvikTestWindow";
 constexpr UINT_PTR kCloseTimer = 1;
+constexpr UINT_PTR kHangTimer = 2;
 
 struct Options {
     std::wstring title;
     unsigned seconds = 0;
+    unsigned hangAfter = 0;
     bool hidden = false;
     bool minimized = false;
 };
@@ -31,11 +34,11 @@ bool ParseOptions(int argc, wchar_t** argv, Options& options) {
             options.hidden = true;
         } else if (arg == L"--minimized") {
             options.minimized = true;
-        } else if (arg == L"--seconds" && i + 1 < argc) {
+        } else if ((arg == L"--seconds" || arg == L"--hang-after") && i + 1 < argc) {
             wchar_t* end = nullptr;
             const unsigned long value = std::wcstoul(argv[++i], &end, 10);
             if (end == argv[i] || *end != L'\0') return false;
-            options.seconds = static_cast<unsigned>(value);
+            (arg == L"--seconds" ? options.seconds : options.hangAfter) = static_cast<unsigned>(value);
         } else if (!haveTitle) {
             options.title = arg;
             haveTitle = true;
@@ -54,6 +57,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             PostMessageW(window, WM_CLOSE, 0, 0);
             return 0;
         }
+        if (wParam == kHangTimer) {
+            KillTimer(window, kHangTimer);
+            for (;;) Sleep(INFINITE);  // the message queue is never read again
+        }
         break;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -67,8 +74,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     Options options;
     if (!ParseOptions(__argc, __wargv, options)) {
-        MessageBoxW(nullptr, L"usage: testwindow TITLE [--seconds N] [--hidden] [--minimized]", L"testwindow",
-                    MB_OK);
+        MessageBoxW(nullptr, L"usage: testwindow TITLE [--seconds N] [--hang-after N] [--hidden] [--minimized]",
+                    L"testwindow", MB_OK);
         return 2;
     }
 
@@ -88,6 +95,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
                                         320, 160, nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
     if (options.seconds > 0) SetTimer(window, kCloseTimer, options.seconds * 1000u, nullptr);
+    if (options.hangAfter > 0) SetTimer(window, kHangTimer, options.hangAfter * 1000u, nullptr);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -60,4 +60,6 @@ bool Win32WindowList::Title(WindowHandle window, std::string& title) {
     return true;
 }
 
+bool Win32WindowList::IsHung(WindowHandle window) { return IsHungAppWindow(ToHwnd(window)) != FALSE; }
+
 }  // namespace torvik::win32

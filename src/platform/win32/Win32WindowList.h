@@ -10,6 +10,7 @@ public:
     void EnumTopLevel(const std::function<void(WindowHandle)>& visit) override;
     std::uint32_t Style(WindowHandle window) override;
     bool Title(WindowHandle window, std::string& title) override;
+    bool IsHung(WindowHandle window) override;
 };
 
 }  // namespace torvik::win32

@@ -7,6 +7,7 @@
 #include "platform/win32/ExecutableFolder.h"
 #include "platform/win32/Win32Dialog.h"
 #include "platform/win32/Win32DisplayDevices.h"
+#include "platform/win32/Win32FileTimes.h"
 #include "platform/win32/Win32HidDevices.h"
 #include "platform/win32/Win32HttpClient.h"
 #include "platform/win32/Win32MetricsServer.h"
@@ -43,9 +44,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     torvik::win32::Win32Power power;
     torvik::win32::Win32StartupShortcut startupShortcut;
     torvik::win32::Win32MetricsServer metrics;
+    torvik::win32::Win32FileTimes fileTimes;
     torvik::CMonitorApp app;
     app.InitInstance(torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell, windows,
-                                   http, power, startupShortcut, metrics},
+                                   http, power, startupShortcut, metrics, fileTimes},
                      dialog);
     // The window is gone and the serial port closed. A website request the platform
     // could not abort may still be blocked on its thread, inside `http`: end the

@@ -1,0 +1,58 @@
+// The one door every reset goes through. A rule, the Reset now button or the
+// session's end never send the reset byte themselves: they ask here, and this class
+// alone decides what holds a reset (the end of the Windows session, the reset
+// limit), logs it, records it, counts it, and only then reaches the board.
+#pragma once
+
+#include <string>
+
+#include "app/AppState.h"
+#include "device/CommandProtocol.h"
+#include "platform/Clock.h"
+#include "storage/RunLog.h"
+#include "supervision/ResetHistory.h"
+
+namespace torvik {
+
+// The limit's bounds as the settings file gives them.
+constexpr int kResetLimitMax = 100;
+constexpr int kResetLimitHoursDefault = 24;
+constexpr int kResetLimitHoursMax = 720;
+
+class ResetDoor {
+public:
+    ResetDoor(BoardLink& board, const LinkState& link, RunLog& log, Clock& clock, OperatorCounters& counters,
+              const Settings& settings)
+        : board_(board), link_(link), log_(log), clock_(clock), counters_(counters), settings_(settings) {}
+
+    // Reads the history of counted resets (once, at start-up).
+    void LoadHistory() { history_.Load(); }
+    // From Windows' question until the end of the session is called off, the rules reset nothing.
+    void HoldForSessionEnd(bool hold) { sessionEnding_ = hold; }
+
+    // Logs the reset line and has the board reset the PC, unless something holds
+    // the reset. True when the reset byte went out.
+    bool RequestReset(ResetCause cause);
+
+    // Once a second: says once that the limit is lifted when the oldest reset has left its window.
+    void Watch();
+    // Counted resets within the limit's window now.
+    int ResetsInWindow();
+    bool LimitReached();
+
+private:
+    long long WindowSeconds() const;
+    void SayLimitReached();
+
+    BoardLink& board_;
+    const LinkState& link_;
+    RunLog& log_;
+    Clock& clock_;
+    OperatorCounters& counters_;
+    const Settings& settings_;
+    ResetHistory history_;
+    bool sessionEnding_ = false;
+    bool limitSaid_ = false;  // the episode's "limit reached" line is in the log
+};
+
+}  // namespace torvik

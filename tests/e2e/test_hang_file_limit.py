@@ -1,0 +1,91 @@
+"""A frozen window, a watched file that stops changing, and the limit on resets, with
+the real Torvik.exe and the board simulator: what the board receives and when."""
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import winehost  # noqa: E402
+
+TESTWINDOW = os.path.join(winehost.WIN64_BIN, "testwindow.exe")
+YES = "6"  # the close question's Yes
+
+
+def config(**entries):
+    base = {"timeout": "60", "TimedRestartDays": "0", "AppName": "", "language": "0", "display_time": "0",
+            "display_card_num": "0", "sound_switch": "0"}
+    base.update(entries)
+    return "".join(f"{key}={value};\r\n" for key, value in base.items()).encode("gbk")
+
+
+class HangFileLimitTest(winehost.WineTestCase):
+    def write_config(self, **entries):
+        with open(os.path.join(self.workdir, "config.inf"), "wb") as f:
+            f.write(config(**entries))
+
+    def linked(self):
+        board = self.attach_board(4, "--version", "900")
+        started = time.monotonic()  # the simulator counts its milliseconds from about here
+        self.start_torvik()
+        self.wait_in_log("WatchDog linked!")
+        return board, lambda ms: started + ms / 1000.0
+
+    def test_a_window_that_stops_answering_is_reset_after_app_hung_seconds_and_not_before(self):
+        self.write_config(AppName="Miner", AppHungSeconds="30")
+        self.start_windows_program(TESTWINDOW, "Miner", "--hang-after", "3")
+        self.driver("wait", "20", caption="Miner")
+        hung_from = time.monotonic() + 3  # it stops reading its messages; the system says so 5 s later
+        board, at = self.linked()
+        resets = self.wait_for(lambda: board.kinds("reset-now"), 120, "the reset command 255")
+        self.assertGreaterEqual(at(resets[0][0]) - hung_from, 30, "not before the window was hung 30 s")
+        log = self.run_log()
+        self.assertIn(b"Miner is not responding!", log)
+        self.assertLess(log.index(b"Miner is not responding!"), log.index(b"Reboot the system!"))
+        self.assertNotIn(b"is not running!", log)
+        self.screenshot("hung_window_reset")
+
+    def test_a_watched_file_that_stops_changing_is_reset_after_its_seconds_and_not_before(self):
+        beat = os.path.join(self.workdir, "heart beat 心跳.txt")
+        self.write_config(WatchFile="Z:" + beat.replace("/", "\\"), WatchFileSeconds="30")
+        board, at = self.linked()
+        touched = time.monotonic()
+        while time.monotonic() - touched < 45:  # a script that beats every 2 s for a while
+            with open(beat, "a") as f:
+                f.write("beat\n")
+            last_touch = time.monotonic()
+            time.sleep(2)
+        self.assertFalse(board.kinds("reset-now"), "a file that changes is fresh")
+        resets = self.wait_for(lambda: board.kinds("reset-now"), 90, "the reset command 255")
+        self.assertGreaterEqual(at(resets[0][0]) - last_touch, 30, "not before the file was 30 s old")
+        self.assertIn("heart beat 心跳.txt has not changed for 30 seconds!".encode("gbk"), self.run_log())
+
+    def test_with_reset_limit_two_the_third_start_logs_the_limit_and_keeps_feeding(self):
+        self.write_config(AppName="Miner", ResetLimit="2")
+        board = self.attach_board(4, "--version", "900")
+        for run in range(3):
+            with self.subTest(run=run + 1):
+                before = len(board.kinds("reset-now"))
+                log_before = len(self.run_log())
+                proc = self.start_torvik()
+                if run < 2:
+                    self.wait_for(lambda: len(board.kinds("reset-now")) > before, 60, "the reset command 255")
+                else:
+                    self.wait_in_log("Reset limit reached: 2 resets in 24 hours.", seconds=60)
+                    feeds = len(board.kinds("feed"))
+                    time.sleep(25)  # through the next pass
+                    self.assertEqual(len(board.kinds("reset-now")), before, "no 255 in the third run")
+                    self.assertGreaterEqual(len(board.kinds("feed")), feeds + 20, "it keeps feeding")
+                    self.assertEqual(self.run_log()[log_before:].count(b"Reset limit reached:"), 1)
+                    self.assertEqual(self.driver("text", "1009"), "Reset limit reached")
+                    self.screenshot("reset_limit_reached")
+                self.driver("close")
+                self.driver("wait", "10", caption="Close Torvik")
+                self.driver("click", YES, caption="Close Torvik")
+                self.wait_exit(proc)
+        with open(os.path.join(self.workdir, "ResetHistory.txt"), "rb") as f:
+            self.assertEqual(len(f.read().splitlines()), 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
