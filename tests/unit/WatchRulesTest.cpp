@@ -386,18 +386,49 @@ TEST(WebsiteProbe, SlowSiteNeverStopsTheFeedingAndCountsAsDownAtTheDeadline) {
     EXPECT_EQ(w.http.aborts(), 1) << "a request past its deadline is aborted";
     EXPECT_EQ(w.board.Count(RecordKind::ResetPc), 0u);
 
-    // The aborted request's thread has not ended: passes leave the website out.
-    w.Tick(80);
+    // The aborted request's thread has not ended: each pass counts the site as down
+    // again, and the second failure resets the PC, without a second request.
+    const std::size_t logBefore = w.Log().size();
+    w.Tick(80);  // two passes
     EXPECT_EQ(w.http.requests().size(), 1u);
-    EXPECT_EQ(w.state().settings.netFailCount, 1);
+    EXPECT_EQ(w.state().settings.netFailCount, 3);
+    EXPECT_EQ(w.LinesSince(logBefore), (std::vector<std::string>{"Internet checked error!", "Reboot the system!",
+                                                                  "Internet checked error!", "Reboot the system!"}));
+    EXPECT_EQ(w.board.Count(RecordKind::ResetNow), 2u);
+    EXPECT_EQ(w.http.aborts(), 1) << "given up once";
     // Once it has ended, the next pass asks again.
     w.http.Answer(true);
     w.WaitForTheWorkerToEnd();
     w.Tick();
-    EXPECT_EQ(w.state().settings.netFailCount, 1) << "an aborted request's late answer counts for nothing";
+    EXPECT_EQ(w.state().settings.netFailCount, 3) << "an aborted request's late answer counts for nothing";
     w.Tick(40);
     EXPECT_EQ(w.http.requests().size(), 2u);
     EXPECT_EQ(w.http.maxRunning(), 1);
+}
+
+// A pass in the very tick that gave the request up has that give-up as its failure;
+// it does not count the same request twice.
+TEST(WebsiteProbe, TheTickThatGivesUpCountsTheStuckRequestOnce) {
+    FakeClock clock;
+    FakeHttpClient http;
+    http.IgnoreAborts();
+    WebsiteProbe probe(http, clock);
+    ASSERT_TRUE(probe.Start("stuck.example", WebsiteProbe::Purpose::HealthCheck));
+    ASSERT_TRUE(http.WaitForRequests(1));
+    clock.ms += WebsiteProbe::kTimeoutMs - 1;
+    EXPECT_FALSE(probe.Poll());
+    EXPECT_FALSE(probe.Overdue()) << "within its deadline";
+    clock.ms += 1;
+    const auto answer = probe.Poll();
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->reachable);
+    EXPECT_FALSE(probe.Overdue()) << "the same tick";
+    clock.ms += 500;
+    EXPECT_TRUE(probe.Overdue()) << "the next tick, still out";
+    EXPECT_FALSE(probe.Start("stuck.example", WebsiteProbe::Purpose::HealthCheck)) << "never a second request";
+    http.ReleaseAll();
+    while (probe.InFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(probe.Overdue()) << "its thread has ended";
 }
 
 // A site that trickles its answer and never finishes: each request is aborted at its
