@@ -19,6 +19,7 @@ struct Settings {
     bool configUnread = false;         // config.inf existed at start-up but could not be read
     bool configRefusalLogged = false;  // a save refused for it has said so (once, not per slider step)
     std::string metricsAddress;        // "address:port" to serve metrics on; empty: none
+    bool titleCut = false;             // the file's title was longer than a window title is read
 };
 
 // What the operator's view counts; nothing here changes what the program does.

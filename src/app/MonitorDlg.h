@@ -113,6 +113,7 @@ private:
     DialogReply OnSliderScroll(const DialogEvent& event);
     DialogReply OnSliderOutOfMemory(const DialogEvent& event);
     DialogReply OnEditChange(const DialogEvent& event);
+    DialogReply OnProgramEditChange(const DialogEvent& event);
     DialogReply OnSave(const DialogEvent& event);
     DialogReply OnVideoCardCheck(const DialogEvent& event);
     DialogReply OnShowTimeCheck(const DialogEvent& event);

@@ -14,6 +14,8 @@ const char* const kPromptTexts[] = {
     "Start with Windows", "开机自动运行",
     "WatchDog link lost!", "看门狗连接断开!",
     "WatchDog linked again", "看门狗重新连接",
+    "The watched title is longer than 127 bytes; its first 127 are watched.",
+    "监视的窗口标题超过 127 字节，只监视其前 127 字节。",
 };
 static_assert(sizeof(kPromptTexts) / sizeof(kPromptTexts[0]) == 2 * static_cast<int>(PromptText::Count),
               "every entry needs both languages");

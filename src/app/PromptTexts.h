@@ -15,6 +15,7 @@ enum class PromptText : int {
     StartWithWindows,
     LinkLost,     // followed by " (COM4)" or " (HID)"
     LinkedAgain,  // likewise
+    TitleCut,     // the file's watched title was cut to what the probe reads
     Count
 };
 

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/GbkText.h"
 #include "device/OemTable.h"
 #include "platform/FileReplace.h"
 #include "storage/DurableFile.h"
+#include "supervision/WindowTitles.h"
 #include "ui/ControlIds.h"
 
 namespace torvik {
@@ -188,7 +190,11 @@ bool LoadConfig(Settings& settings, DialogPort& dialog) {
         dialog.SetItemText(ctl::kDaysLabel, value);
     }
     if (FindConfigValue(text, "HttpName", value)) dialog.SetItemText(ctl::kWebsiteEdit, value);
-    if (FindConfigValue(text, "AppName", value)) dialog.SetItemText(ctl::kProgramEdit, value);
+    if (FindConfigValue(text, "AppName", value)) {
+        // Window titles are read up to kTitleLimit bytes: a longer one could never match.
+        settings.titleCut = value.size() > kTitleLimit;
+        dialog.SetItemText(ctl::kProgramEdit, CutAtCharBoundary(value, kTitleLimit));
+    }
     for (const CheckBoxKey& box : kCheckBoxKeys)
         if (FindConfigValue(text, box.key, value)) dialog.SetCheck(box.id, ConfigNumber(value) != 0 ? kCheckedState : 0);
     if (FindConfigValue(text, "net_notlink_times", value))

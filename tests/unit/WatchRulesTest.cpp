@@ -64,7 +64,7 @@ TEST(ProgramProbe, TitleMatching) {
         {"two equal titles", {{"Miner"}, {"Miner"}}, "Miner", true},
         {"empty AppName watches nothing", {}, "", true},
         {"title cut to 127 bytes", {{long127 + "tail"}}, long127, true},
-        {"AppName longer than 127 never matches", {{long127 + "tail"}}, long127 + "tail", false},
+        {"an AppName typed longer than 127 is cut there and matches", {{long127 + "tail"}}, long127 + "tail", true},
         {"a window gone before its title is read", {{"Miner", true, true}}, "Miner", false},
         {"Chinese title", {{"矿机"}}, "矿机", true},
     };
