@@ -16,6 +16,7 @@ const char* const kPromptTexts[] = {
     "WatchDog linked again", "看门狗重新连接",
     "The watched title is longer than 127 bytes; its first 127 are watched.",
     "监视的窗口标题超过 127 字节，只监视其前 127 字节。",
+    "RunLog.txt cannot be written!", "无法写入 RunLog.txt!",
 };
 static_assert(sizeof(kPromptTexts) / sizeof(kPromptTexts[0]) == 2 * static_cast<int>(PromptText::Count),
               "every entry needs both languages");

@@ -16,6 +16,7 @@ enum class PromptText : int {
     LinkLost,     // followed by " (COM4)" or " (HID)"
     LinkedAgain,  // likewise
     TitleCut,     // the file's watched title was cut to what the probe reads
+    RunLogNotWritable,  // shown on the status line
     Count
 };
 

@@ -30,6 +30,7 @@ struct MetricsSnapshot {
     unsigned adaptersNow = 0;
     long long runningSeconds = 0;
     std::uint64_t healthPasses = 0;
+    bool runLogWritable = true;        // the last line reached RunLog.txt
 };
 
 std::string RenderMetrics(const MetricsSnapshot& s);

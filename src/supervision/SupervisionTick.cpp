@@ -60,6 +60,7 @@ void CMonitorDlg::OneSecondStep() {
     if (!state_.link.connected) SearchDevice();  // read afresh: a send above may have lost the board
     sleepGuard_.Follow(state_.link.connected);
     WatchLinkEvents();
+    WatchRunLog();
     PublishMetrics();
 }
 
