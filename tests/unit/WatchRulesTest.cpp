@@ -350,12 +350,13 @@ struct SlowSite : Watching {
         dialog.TypeText(ctl::kWebsiteEdit, "slow.example");
     }
     // Each tick waits (in real time) until the request out is blocked in the client or
-    // its worker has ended, so that virtual time never runs ahead of the worker.
+    // its worker has ended (an aborted one too), so that virtual time never runs ahead
+    // of the worker.
     void Tick(int times = 1) {
         for (int i = 0; i < times; ++i) {
             clock.ms += 500;
             dialog.Timer();
-            while (window.WebsiteRequestInFlight() && http.running() == 0)
+            while (window.WebsiteRequestInFlight() && !http.blocked())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
