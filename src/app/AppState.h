@@ -25,6 +25,7 @@ struct Settings {
     std::int32_t watchFileSeconds = 0; // how old it may grow
     std::int32_t resetLimit = 0;       // resets the rules may ask for within the window; 0: no limit
     std::int32_t resetLimitHours = 0;  // the window, in hours
+    bool titleCut = false;             // the file's title was longer than a window title is read
 };
 
 // What the operator's view counts; nothing here changes what the program does.

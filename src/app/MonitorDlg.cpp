@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/PromptTexts.h"
 #include "device/DeviceSearch.h"
 #include "storage/ConfigFile.h"
 #include "supervision/DisplayAdapters.h"
@@ -22,7 +23,7 @@ const CMonitorDlg::MessageMapEntry CMonitorDlg::kMessageMap[] = {
     {MessageKind::HScroll, 0, 0, &CMonitorDlg::OnSliderScroll},
     {MessageKind::Notify, ctl::kTimeoutSlider, notify::kOutOfMemory, &CMonitorDlg::OnSliderOutOfMemory},
     {MessageKind::Command, ctl::kWebsiteEdit, notify::kEditChange, &CMonitorDlg::OnEditChange},
-    {MessageKind::Command, ctl::kProgramEdit, notify::kEditChange, &CMonitorDlg::OnEditChange},
+    {MessageKind::Command, ctl::kProgramEdit, notify::kEditChange, &CMonitorDlg::OnProgramEditChange},
     {MessageKind::Command, ctl::kSave, notify::kButtonClicked, &CMonitorDlg::OnSave},
     {MessageKind::Command, ctl::kVideoCardCheck, notify::kButtonClicked, &CMonitorDlg::OnVideoCardCheck},
     {MessageKind::Command, ctl::kShowTimeCheck, notify::kButtonClicked, &CMonitorDlg::OnShowTimeCheck},
@@ -107,6 +108,7 @@ bool CMonitorDlg::OnInitDialog() {
     AppendLog(TextOf(Text::VideoCardNumber, state_.settings.language) +
               std::to_string(static_cast<unsigned>(state_.baselineAdapterCount)));
     if (!configNote.empty()) AppendLog(configNote);
+    if (state_.settings.titleCut) AppendLog(TextOf(PromptText::TitleCut, state_.settings.language));
     LogPreviousRun();
     state_.counters.adaptersNow = state_.baselineAdapterCount;
     StartMetrics();

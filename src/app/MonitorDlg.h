@@ -76,6 +76,8 @@ public:
 
     // The one way to log: a timestamped line on screen and in RunLog.txt.
     void AppendLog(const std::string& message) { runLog_.AppendLog(message); }
+    // While lines do not reach RunLog.txt, the status line says so after the link state.
+    void WatchRunLog();
     // Starts the device search, or joins the one under way; it goes on on its own timer.
     void SearchDevice();
     bool SearchUnderWay() const { return search_.UnderWay(); }
@@ -124,6 +126,7 @@ private:
     DialogReply OnSliderScroll(const DialogEvent& event);
     DialogReply OnSliderOutOfMemory(const DialogEvent& event);
     DialogReply OnEditChange(const DialogEvent& event);
+    DialogReply OnProgramEditChange(const DialogEvent& event);
     DialogReply OnSave(const DialogEvent& event);
     DialogReply OnVideoCardCheck(const DialogEvent& event);
     DialogReply OnShowTimeCheck(const DialogEvent& event);

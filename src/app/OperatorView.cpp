@@ -4,6 +4,7 @@
 // another thread.
 #include "app/MonitorDlg.h"
 #include "app/PromptTexts.h"
+#include "ui/ControlIds.h"
 #include "storage/LastRun.h"
 #include "supervision/Metrics.h"
 #include "supervision/StatusPanel.h"
@@ -90,7 +91,23 @@ void CMonitorDlg::PublishMetrics() {
     s.watchedFileAgeSeconds = state_.settings.watchFile.empty() ? -1 : c.fileAgeSeconds;
     s.resetsInWindow = door_.ResetsInWindow();
     s.resetLimitReached = door_.LimitReached();
+    s.runLogWritable = runLog_.writable();
     ports_.metrics.Publish(RenderMetrics(s));
+}
+
+void CMonitorDlg::WatchRunLog() {
+    const std::string warning = TextOf(PromptText::RunLogNotWritable, state_.settings.language);
+    std::string status = dlg_.GetItemText(ctl::kStatusLine);
+    const std::size_t at = status.find(warning);
+    const bool shown = at != std::string::npos;
+    if (runLog_.writable() == !shown) return;
+    if (shown) {
+        status.erase(at);
+        while (!status.empty() && status.back() == ' ') status.pop_back();
+    } else {
+        status += (status.empty() ? "" : "  ") + warning;
+    }
+    dlg_.SetItemText(ctl::kStatusLine, status);
 }
 
 void CMonitorDlg::NoteWebsiteProbe(bool reachable) {

@@ -18,6 +18,9 @@ const char* const kPromptTexts[] = {
     "The session did not end; supervision goes on.", "会话没有结束，继续监控。",
     "Start with Windows points to %s; choose the entry to point it here.",
     "开机自动运行指向 %s；选择此菜单项可改为指向本程序。",
+    "The watched title is longer than 127 bytes; its first 127 are watched.",
+    "监视的窗口标题超过 127 字节，只监视其前 127 字节。",
+    "RunLog.txt cannot be written!", "无法写入 RunLog.txt!",
 };
 static_assert(sizeof(kPromptTexts) / sizeof(kPromptTexts[0]) == 2 * static_cast<int>(PromptText::Count),
               "every entry needs both languages");

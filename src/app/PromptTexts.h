@@ -18,6 +18,8 @@ enum class PromptText : int {
     ConfigNotSaved,
     SessionDidNotEnd,
     StartupShortcutElsewhere,  // holds one %s: where the shortcut points
+    TitleCut,     // the file's watched title was cut to what the probe reads
+    RunLogNotWritable,  // shown on the status line
     Count
 };
 

@@ -5,11 +5,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "app/PromptTexts.h"
+#include "app/GbkText.h"
 #include "device/OemTable.h"
 #include "platform/FileReplace.h"
 #include "storage/DurableFile.h"
+#include "supervision/WindowTitles.h"
 #include "ui/ControlIds.h"
 
 namespace torvik {
@@ -34,19 +37,60 @@ constexpr CheckBoxKey kCheckBoxKeys[] = {
     {"sound_switch", ctl::kSoundCheck},
 };
 
-// Every key the writer writes: after a ';', one of these followed by '=' starts the next entry.
-constexpr const char* kEntryKeys[] = {"timeout",      "TimedRestartDays", "HttpName",          "AppName",
-                                      "VideoCardMonitor", "display_time", "display_card_num", "sound_switch",
-                                      "net_notlink_times", "logo_display", "language", "metrics",
-                                      "AppHungSeconds", "WatchFile", "WatchFileSeconds", "ResetLimit",
-                                      "ResetLimitHours"};
+// Every key of the file, one line each: a key that begins a line is that key's
+// entry; after a ';', the key's entry starts the next one.
+constexpr const char* kEntryKeys[] = {
+    "timeout",
+    "TimedRestartDays",
+    "HttpName",
+    "AppName",
+    "VideoCardMonitor",
+    "display_time",
+    "display_card_num",
+    "sound_switch",
+    "net_notlink_times",
+    "logo_display",
+    "language",
+    "metrics",
+    "AppHungSeconds",
+    "WatchFile",
+    "WatchFileSeconds",
+    "ResetLimit",
+    "ResetLimitHours",
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool KeyAt(const std::string& text, std::size_t at, const std::string& key) {
+    return text.compare(at, key.size(), key) == 0 && text.compare(at + key.size(), 1, "=") == 0;
+}
+
+// The first line that begins with "key=" (after blanks); npos when none does.
+std::size_t LineEntryOf(const std::string& text, const std::string& key) {
+    for (std::size_t line = 0; line < text.size();) {
+        std::size_t at = line;
+        while (at < text.size() && IsBlank(text[at])) ++at;
+        if (KeyAt(text, at, key)) return at;
+        line = text.find_first_of("\r\n", at);
+        if (line == std::string::npos) break;
+        ++line;
+    }
+    return std::string::npos;
+}
+
+// Where the key's entry is: a line that begins with it wins over the same text
+// inside another entry's value, so every value the writer puts on its own line
+// reads back whole; a key no line begins with is taken at its first "key="
+// anywhere, as in hand-written files with several entries on a line.
+std::size_t EntryOf(const std::string& text, const std::string& key) {
+    const std::size_t at = LineEntryOf(text, key);
+    return at != std::string::npos ? at : text.find(key + "=");
+}
 
 bool StartsEntry(const std::string& text, std::size_t at) {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-    for (const char* key : kEntryKeys) {
-        const std::size_t length = std::strlen(key);
-        if (text.compare(at, length, key) == 0 && text.compare(at + length, 1, "=") == 0) return true;
-    }
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    for (const char* key : kEntryKeys)
+        if (KeyAt(text, at, key) && EntryOf(text, key) == at) return true;
     return false;
 }
 
@@ -107,7 +151,8 @@ void LoadWatchKeys(const std::string& text, Settings& settings) {
         }
     if (FindConfigValue(text, "WatchFile", value)) settings.watchFile = value;
     settings.watchFileSeconds = kWatchFileSecondsDefault;
-    if (FindConfigValue(text, "WatchFileSeconds", value)) settings.watchFileSeconds = Ranged(ConfigNumber(value), 30, 86400);
+    if (FindConfigValue(text, "WatchFileSeconds", value) && !value.empty())
+        settings.watchFileSeconds = Ranged(ConfigNumber(value), 30, 86400);
 }
 
 std::string WatchKeysText(const Settings& settings) {
@@ -128,16 +173,15 @@ std::string WatchKeysText(const Settings& settings) {
 }  // namespace
 
 bool FindConfigValue(const std::string& text, const char* key, std::string& value) {
-    const std::string pattern = std::string(key) + "=";
-    const std::size_t at = text.find(pattern);
+    const std::size_t at = EntryOf(text, key);
     if (at == std::string::npos) return false;
-    const std::size_t start = at + pattern.size();
+    const std::size_t start = at + std::strlen(key) + 1;
     // A value without its ';' is cut off: taking part of it could watch the wrong title.
     std::size_t end = text.find(';', start);
     if (end == std::string::npos) return false;
     // A title may hold ';' ("Line 1; Col 5"): the value runs on to the last ';' of its
-    // line, the one before the comment (comments hold no ';'), unless another entry
-    // starts after a ';' in between: several entries may share a line.
+    // line, the one before the comment (comments hold no ';'), unless another key's
+    // entry starts after a ';' in between: several entries may share a line.
     for (;;) {
         const std::size_t next = text.find_first_of(";\r\n", end + 1);
         if (next == std::string::npos || text[next] != ';' || StartsEntry(text, end + 1)) break;
@@ -146,6 +190,8 @@ bool FindConfigValue(const std::string& text, const char* key, std::string& valu
     value = text.substr(start, end - start);
     return true;
 }
+
+std::vector<std::string> ConfigKeys() { return {std::begin(kEntryKeys), std::end(kEntryKeys)}; }
 
 std::int32_t ConfigNumber(const std::string& value) {
     std::size_t i = 0;
@@ -195,7 +241,11 @@ bool LoadConfig(Settings& settings, DialogPort& dialog) {
         dialog.SetItemText(ctl::kDaysLabel, value);
     }
     if (FindConfigValue(text, "HttpName", value)) dialog.SetItemText(ctl::kWebsiteEdit, value);
-    if (FindConfigValue(text, "AppName", value)) dialog.SetItemText(ctl::kProgramEdit, value);
+    if (FindConfigValue(text, "AppName", value)) {
+        // Window titles are read up to kTitleLimit bytes: a longer one could never match.
+        settings.titleCut = value.size() > kTitleLimit;
+        dialog.SetItemText(ctl::kProgramEdit, CutAtCharBoundary(value, kTitleLimit));
+    }
     for (const CheckBoxKey& box : kCheckBoxKeys)
         if (FindConfigValue(text, box.key, value)) dialog.SetCheck(box.id, ConfigNumber(value) != 0 ? kCheckedState : 0);
     if (FindConfigValue(text, "net_notlink_times", value))
@@ -225,6 +275,11 @@ std::string ConfigText(const Settings& settings, DialogPort& dialog) {
     // Written back only when set, so a file without it stays as it was.
     if (!settings.metricsAddress.empty()) text += "\r\nmetrics=" + settings.metricsAddress + ";";
     text += WatchKeysText(settings);
+    // A key written only when set, whose text a title or website holds, gets an
+    // empty line of its own: the reader then never takes it from inside that value.
+    for (const char* key : kEntryKeys)
+        if (text.find(std::string(key) + "=") != std::string::npos && LineEntryOf(text, key) == std::string::npos)
+            text += std::string("\r\n") + key + "=;";
     return text;
 }
 

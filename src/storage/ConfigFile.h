@@ -1,9 +1,11 @@
 // config.inf: the settings file in the working directory. Entries "key=value;",
-// read by first occurrence of "key=", written whole as eleven lines.
+// written whole, one a line; read from the line a key begins, or else from its
+// first "key=" anywhere.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "platform/DialogPort.h"
@@ -44,10 +46,13 @@ std::string SaveConfig(Settings& settings, DialogPort& dialog, const Pause& paus
 
 // The eleven lines SaveConfig writes.
 std::string ConfigText(const Settings& settings, DialogPort& dialog);
-// The value of the first "key=": up to its ';', or up to a later ';' on the same
-// line when no other entry starts in between, so that a value may hold ';'.
+// The value of the key's entry (the line it begins, or else its first "key="): up
+// to its ';', or up to a later ';' on the same line when no other key's entry
+// starts in between, so that a value may hold ';' and other keys' names.
 // False when the key or the ';' is missing.
 bool FindConfigValue(const std::string& text, const char* key, std::string& value);
+// Every key the reader knows, in the order of the file.
+std::vector<std::string> ConfigKeys();
 // Decimal like the C library's atoi, but held in the 32-bit range instead of overflowing.
 std::int32_t ConfigNumber(const std::string& value);
 

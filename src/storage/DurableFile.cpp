@@ -20,10 +20,10 @@ void FlushToDisk(std::FILE* file) {
 bool AppendDurably(const char* path, const std::string& bytes) {
     std::FILE* file = std::fopen(path, "ab");
     if (!file) return false;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     FlushToDisk(file);
-    std::fclose(file);
-    return true;
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
 }
 
 }  // namespace torvik

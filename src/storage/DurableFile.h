@@ -7,7 +7,7 @@
 namespace torvik {
 
 // Appends bytes to the named file (created if missing) and hands them to the disk
-// before returning. False when the file cannot be opened.
+// before returning. False when the file cannot be opened or written.
 bool AppendDurably(const char* path, const std::string& bytes);
 
 // Flushes a stdio stream through to the disk.

@@ -1,11 +1,29 @@
 #include "storage/LastRun.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace torvik {
 namespace {
+
+// 64-bit offsets: on Windows a long is 32 bits, and a log past 2 GiB would hide its end.
+bool SeekTo(std::FILE* file, std::int64_t offset, int origin) {
+#ifdef _WIN32
+    return _fseeki64(file, offset, origin) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(offset), origin) == 0;
+#endif
+}
+
+std::int64_t Tell(std::FILE* file) {
+#ifdef _WIN32
+    return _ftelli64(file);
+#else
+    return static_cast<std::int64_t>(ftello(file));
+#endif
+}
 
 struct Entry {
     std::string time;
@@ -156,11 +174,12 @@ std::string ReadFileTail(const char* path, std::size_t maxBytes, bool& fromStart
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return "";
     std::string bytes;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        const long start = size > static_cast<long>(maxBytes) ? size - static_cast<long>(maxBytes) : 0;
+    if (SeekTo(file, 0, SEEK_END)) {
+        const std::int64_t size = Tell(file);
+        const std::int64_t tail = static_cast<std::int64_t>(maxBytes);
+        const std::int64_t start = size > tail ? size - tail : 0;
         fromStart = start == 0;
-        if (size > 0 && std::fseek(file, start, SEEK_SET) == 0) {
+        if (size > 0 && SeekTo(file, start, SEEK_SET)) {
             bytes.resize(static_cast<std::size_t>(size - start));
             bytes.resize(std::fread(&bytes[0], 1, bytes.size(), file));
         }

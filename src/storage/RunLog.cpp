@@ -27,7 +27,7 @@ void RunLog::AppendLog(const std::string& message) {
     if (logBuffer_.size() > kLogScreenLimit) logBuffer_.clear();
     dialog_.SetItemText(ctl::kLog, logBuffer_);
     dialog_.ScrollItemToEnd(ctl::kLog);  // new text starts at the top: bring the newest line into view
-    AppendDurably(kRunLogFile, line);
+    writable_ = AppendDurably(kRunLogFile, line);
 }
 
 void RunLog::EnsureRunLog() {

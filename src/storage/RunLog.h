@@ -27,12 +27,15 @@ public:
     void Clear();
 
     const std::string& buffer() const { return logBuffer_; }
+    // False while lines do not reach RunLog.txt (a folder of that name, no write access).
+    bool writable() const { return writable_; }
 
 private:
     DialogPort& dialog_;
     Clock& clock_;
     std::string logBuffer_;
     bool firstLineWritten_ = false;
+    bool writable_ = true;
 };
 
 // One line of the log. A message too long for the line limit is cut at a

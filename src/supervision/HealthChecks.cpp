@@ -28,9 +28,15 @@ void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing, bool programH
         AppendLog("VideoCards Nquantity error!");
         door_.RequestReset(ResetCause::AdaptersMonitored);
     }
-    // The website answers later, on a worker thread; a pass that comes while the
-    // last request is still out leaves the website rule out.
-    if (!website_.InFlight()) StartWebsiteProbe(WebsiteProbe::Purpose::HealthCheck);
+    // The website answers later, on a worker thread. A pass that comes while the
+    // last request is out within its deadline leaves the website rule for later;
+    // one still out after it was given up on counts as a failed probe (no second
+    // request), so a request the platform cannot abort never switches the rule off.
+    if (website_.Overdue()) {
+        if (!dlg_.GetItemText(ctl::kWebsiteEdit).empty()) ApplyWebsiteAnswer(WebsiteProbe::Purpose::HealthCheck, false);
+    } else if (!website_.InFlight()) {
+        StartWebsiteProbe(WebsiteProbe::Purpose::HealthCheck);
+    }
 }
 
 void CMonitorDlg::StartWebsiteProbe(WebsiteProbe::Purpose purpose) {

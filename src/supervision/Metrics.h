@@ -34,6 +34,7 @@ struct MetricsSnapshot {
     double watchedFileAgeSeconds = -1;    // -1: no file watched, or its time unknown
     int resetsInWindow = 0;               // counted resets within the limit's window
     bool resetLimitReached = false;
+    bool runLogWritable = true;        // the last line reached RunLog.txt
 };
 
 std::string RenderMetrics(const MetricsSnapshot& s);

@@ -9,8 +9,10 @@
 namespace torvik {
 
 constexpr std::size_t kMaxRequestBytes = 8192;
-constexpr unsigned kRequestDeadlineMs = 5000;
-constexpr int kMaxMetricsConnections = 4;
+constexpr unsigned kRequestDeadlineMs = 2000;  // for a whole request head to arrive
+// Enough for a fleet's scrapers; when all are taken, the connection that has waited
+// longest for its head gives way to the new one, so slow clients cannot hold the port.
+constexpr int kMaxMetricsConnections = 32;
 
 enum class RequestProgress { Incomplete, Complete, TooLarge };
 

@@ -79,6 +79,7 @@ void CMonitorDlg::OneSecondStep() {
     WatchLinkEvents();
     RetryMetrics();
     WatchResetLimit();
+    WatchRunLog();
     PublishMetrics();
 }
 

@@ -42,12 +42,17 @@ WebsiteProbe::~WebsiteProbe() {
 
 bool WebsiteProbe::InFlight() const { return shared_ && !shared_->Done(); }
 
+bool WebsiteProbe::Overdue() const {
+    return InFlight() && gaveUpMs_ >= 0 && clock_.MonotonicMs() - gaveUpMs_ >= kSameTickMs;
+}
+
 bool WebsiteProbe::Start(const std::string& host, Purpose purpose) {
     if (InFlight() || !answered_) return false;
     if (worker_.joinable()) worker_.join();  // finished: only the thread object is left
     shared_ = std::make_shared<Shared>();
     purpose_ = purpose;
     answered_ = false;
+    gaveUpMs_ = -1;
     deadlineMs_ = clock_.MonotonicMs() + kTimeoutMs;
     worker_ = std::thread([shared = shared_, &http = http_, url = WebsiteUrl(host)] {
         shared->Finish(http.Get(url, kTimeoutMs));
@@ -67,6 +72,7 @@ std::optional<WebsiteProbe::Answer> WebsiteProbe::Poll() {
     if (clock_.MonotonicMs() >= deadlineMs_) {
         http_.Abort();  // its thread ends, and only then may the next request start
         answered_ = true;  // no answer in time: the site counts as unreachable
+        gaveUpMs_ = clock_.MonotonicMs();
         return Answer{purpose_, false};
     }
     return std::nullopt;

@@ -24,6 +24,8 @@ public:
     static constexpr unsigned kTimeoutMs = 30000;
     // How long the window's end waits for an aborted request's thread before leaving it.
     static constexpr unsigned kCloseWaitMs = 300;
+    // Half a tick: what Overdue takes for the same tick as the give-up.
+    static constexpr unsigned kSameTickMs = 250;
 
     WebsiteProbe(HttpClient& http, Clock& clock) : http_(http), clock_(clock) {}
     // Aborts a request still out and waits at most kCloseWaitMs for its thread.
@@ -37,6 +39,9 @@ public:
     bool Start(const std::string& host, Purpose purpose);
     // True from Start until the worker has ended, even after its answer was given up on.
     bool InFlight() const;
+    // True while a request given up on at its deadline, in an earlier tick than
+    // this one, is still out: a call the platform could not abort.
+    bool Overdue() const;
     // The answer once it came. At the deadline the request is aborted and counts as
     // unreachable. Each request gives exactly one answer.
     std::optional<Answer> Poll();
@@ -50,6 +55,7 @@ private:
     bool answered_ = true;
     Purpose purpose_ = Purpose::HealthCheck;
     long long deadlineMs_ = 0;
+    long long gaveUpMs_ = -1;  // when the request out was given up on; -1 it was not
 };
 
 std::string WebsiteUrl(const std::string& host);

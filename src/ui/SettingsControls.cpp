@@ -4,8 +4,10 @@
 #include <climits>
 #include <cstdio>
 
+#include "app/GbkText.h"
 #include "app/MonitorDlg.h"
 #include "storage/ConfigFile.h"
+#include "supervision/WindowTitles.h"
 #include "ui/ControlIds.h"
 
 namespace torvik {
@@ -59,6 +61,14 @@ DialogReply CMonitorDlg::OnSliderOutOfMemory(const DialogEvent&) { return kHandl
 DialogReply CMonitorDlg::OnEditChange(const DialogEvent&) {
     dlg_.EnableItem(ctl::kSave, true);
     return kHandled;
+}
+
+// The box takes no more of a title than the probe reads of a window's: a longer
+// one could never match. Cutting it raises this notification once more.
+DialogReply CMonitorDlg::OnProgramEditChange(const DialogEvent& event) {
+    const std::string title = dlg_.GetItemText(ctl::kProgramEdit);
+    if (title.size() > kTitleLimit) dlg_.SetItemText(ctl::kProgramEdit, CutAtCharBoundary(title, kTitleLimit));
+    return OnEditChange(event);
 }
 
 DialogReply CMonitorDlg::OnSave(const DialogEvent&) {

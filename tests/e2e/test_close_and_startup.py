@@ -143,6 +143,26 @@ class OwnFolderTest(winehost.WineTestCase):
         self.assertEqual(os.listdir(elsewhere), [])
 
 
+class LongRunLogTest(winehost.WineTestCase):
+    def test_the_previous_run_is_read_from_the_end_of_a_log_past_2_gib(self):
+        log = os.path.join(self.workdir, "RunLog.txt")
+        self.addCleanup(os.unlink, log)  # after the program has ended
+        with open(log, "wb") as f:
+            f.truncate(3 << 30)  # sparse: three gigabytes of nothing, then the last run's lines
+            f.seek(0, os.SEEK_END)
+            f.write(b"\r\n[ 2026-01-02 03:04:05 ] : Start...\r\n[ 2026-01-02 03:04:06 ] : Torvik closed.\r\n")
+        write_config(self.workdir)
+        self.start_torvik()
+        self.wait_for(lambda: b"Last run: closed normally at 2026-01-02 03:04:06." in self.tail(log), 20,
+                      "the previous run's line")
+
+    @staticmethod
+    def tail(path):
+        with open(path, "rb") as f:
+            f.seek(-4096, os.SEEK_END)
+            return f.read()
+
+
 class StartWithWindowsTest(winehost.WineTestCase):
     @classmethod
     def setUpClass(cls):

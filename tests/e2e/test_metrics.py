@@ -137,7 +137,7 @@ class MetricsTest(winehost.WineTestCase):
         started = time.monotonic()
         slow = raw_request(port, b"GET /metrics HTTP/1.1\r\n", wait_for_close=20)  # never finishes
         self.assertTrue(slow == b"" or slow.startswith(b"HTTP/1.1 408 "), slow[:80])
-        self.assertLess(time.monotonic() - started, 12, "a request slower than 5 s is dropped")
+        self.assertLess(time.monotonic() - started, 12, "a request head slower than 2 s is dropped")
 
         # A bounded loop of scrapes from two clients while the board is fed.
         before = len(board.kinds("feed"))
@@ -158,6 +158,38 @@ class MetricsTest(winehost.WineTestCase):
         self.assertGreater(len(board.kinds("feed")) - before, 9)
         self.assertLess(max(self.feed_gaps(board)), 2000, self.feed_gaps(board))
         self.assertFalse(board.kinds("reset-pc"))
+
+    def test_slow_clients_never_keep_a_scrape_from_its_answer(self):
+        port = free_port()
+        self.write_config(metrics=f"127.0.0.1:{port}")
+        self.start_torvik()
+        self.wait_in_log(f"Metrics served at http://127.0.0.1:{port}/metrics")
+        stop = threading.Event()
+
+        def slow_client():  # a byte every 3 s, never a whole request; connects again when dropped
+            while not stop.is_set():
+                try:
+                    with socket.create_connection(("127.0.0.1", port), timeout=5) as s:
+                        while not stop.is_set():
+                            s.sendall(b"G")
+                            stop.wait(3)
+                except OSError:
+                    stop.wait(0.1)
+
+        clients = [threading.Thread(target=slow_client, daemon=True) for _ in range(50)]
+        for client in clients:
+            client.start()
+        time.sleep(6)  # every slot taken, and taken again as clients are dropped
+        times = []
+        for _ in range(10):
+            started = time.monotonic()
+            answer = raw_request(port, b"GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n", wait_for_close=5)
+            times.append(time.monotonic() - started)
+            self.assertTrue(answer.startswith(b"HTTP/1.1 200 "), answer[:80])
+        stop.set()
+        for client in clients:
+            client.join(timeout=10)
+        self.assertLess(max(times), 1.0, times)
 
     def test_a_taken_port_is_logged_and_supervision_goes_on(self):
         holder = socket.socket()

@@ -97,32 +97,56 @@ class OneTorvikPerFolderTest(winehost.WineTestCase):
         self.procs.append(proc)
         return proc
 
-    def test_a_second_start_in_the_same_folder_ends_and_the_first_keeps_feeding(self):
-        exe = os.path.join(self.workdir, "Torvik.exe")
-        shutil.copy(winehost.TORVIK_EXE, exe)
+    def start_first(self, path=None):
+        """Copies Torvik.exe into the test's folder and starts it (through `path` when given),
+        feeding a board; returns the process and the board."""
+        shutil.copy(winehost.TORVIK_EXE, os.path.join(self.workdir, "Torvik.exe"))
         with open(os.path.join(self.workdir, "config.inf"), "wb") as f:
             f.write(USERS_CONFIG.replace(b"timeout=300;", b"timeout=10;"))
         board = self.attach_board(4, "--version", "900")
-        first = self.start_copy(exe)
+        first = self.start_copy(path or os.path.join(self.workdir, "Torvik.exe"))
         self.driver("wait", "30")
         self.wait_for(lambda: len(board.kinds("feed")) >= 3, 30, "feeding")
+        return first, board
 
-        self.driver("syscommand", "0xF020")  # minimised: the second start brings it back
-        self.wait_for(lambda: "iconic 1" in self.driver("window"), 10, "the window minimised")
-        second = self.start_copy(exe)
-        started = time.monotonic()
-        self.assertEqual(self.wait_exit(second, 15), 0)
-        self.assertLess(time.monotonic() - started, 10)
-
+    def assert_the_first_runs_alone(self, first, board):
         feeds_before = len(board.kinds("feed"))
         time.sleep(4)
         self.assertIsNone(first.poll(), "the first keeps running")
         self.assertGreaterEqual(len(board.kinds("feed")) - feeds_before, 2, "and feeding")
         self.assertEqual(board.kinds("reset-pc"), [])
         self.assertEqual(len(self.driver("find").splitlines()), 1, "one main window")
-        self.assertEqual(self.run_log().count(b"Start..."), 1, "the second never started")
+        self.assertEqual(self.run_log().count(b"Start..."), 1, "no second copy started")
+
+    def test_a_second_start_in_the_same_folder_ends_and_the_first_keeps_feeding(self):
+        first, board = self.start_first()
+        self.driver("syscommand", "0xF020")  # minimised: the second start brings it back
+        self.wait_for(lambda: "iconic 1" in self.driver("window"), 10, "the window minimised")
+        second = self.start_copy(os.path.join(self.workdir, "Torvik.exe"))
+        started = time.monotonic()
+        self.assertEqual(self.wait_exit(second, 15), 0)
+        self.assertLess(time.monotonic() - started, 10)
+        self.assert_the_first_runs_alone(first, board)
         self.assertIn("iconic 0", self.driver("window"), "the running window was shown")
 
+    def test_a_second_start_through_another_path_to_the_folder_ends(self):
+        # Drive Y: of the prefix leads to the same folder, as a mapped or substituted drive
+        # would. Made before the first start: Wine gives a folder the volume serial number of
+        # the drive that maps it closest at the time it is asked.
+        alias = os.path.join(winehost.PREFIX, "dosdevices", "y:")
+        if os.path.lexists(alias):
+            os.unlink(alias)
+        os.symlink(self.workdir, alias)
+        self.addCleanup(os.unlink, alias)
+        long_path = "Z:" + os.path.join(self.workdir, "Torvik.exe").replace("/", "\\")
+        first, board = self.start_first(long_path)
+
+        short_path = self.driver("shortpath", long_path)
+        self.assertNotEqual(short_path.lower(), long_path.lower())
+        for way, path in (("a drive alias", "Y:\\Torvik.exe"), ("the short name", short_path)):
+            with self.subTest(way):
+                self.assertEqual(self.wait_exit(self.start_copy(path), 15), 0)
+        self.assert_the_first_runs_alone(first, board)
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -122,6 +122,35 @@ class WatchRulesTest(winehost.WineTestCase):
         log = self.run_log()
         self.assertLess(log.index(b'"Miner" is not running!'), log.index(b"Reboot the system!"))
 
+    def test_a_title_holding_another_key_is_saved_and_read_back_whole(self):
+        title = "Job; language=1; x"
+        job = self.start_windows_program(TESTWINDOW, title)
+        self.addCleanup(job.kill)
+        self.driver("wait", "20", caption=title)
+        server = LoopbackServer()  # its requests show when a health-check pass has run
+        self.addCleanup(server.stop)
+        self.write_config(HttpName=f"127.0.0.1:{server.port}")
+        board = self.attach_board(4, "--version", "900")
+        first = self.start_torvik()
+        self.wait_in_log("WatchDog linked!")
+        self.driver("settext", "1026", title)
+        self.driver("click", "1027")
+        config_path = os.path.join(self.workdir, "config.inf")
+        self.wait_for(lambda: b"AppName=" + title.encode() + b";" in open(config_path, "rb").read(), 10, "the save")
+        first.kill()  # the next start reads what this one saved
+        first.wait(timeout=10)
+
+        hits = server.server.hits
+        self.start_torvik()
+        self.wait_for(lambda: self.run_log().count(b"WatchDog linked!") == 2, 30, "the board linked again")
+        self.wait_for(lambda: server.server.hits > hits, 40, "a health-check pass")
+        time.sleep(1)
+        self.assertEqual(self.driver("text", "1026"), title, "read back whole")
+        log = self.run_log()
+        self.assertEqual(log.count(b"VideoCard Number:"), 2, "both runs in English")
+        self.assertNotIn(b"is not running", log)
+        self.assertFalse(board.kinds("reset-now"), "no 255")
+
     def test_add_lists_the_windows_and_a_pick_fills_the_title(self):
         self.start_windows_program(TESTWINDOW, "Miner")
         self.driver("wait", "20", caption="Miner")

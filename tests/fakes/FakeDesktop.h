@@ -142,6 +142,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return aborts_;
     }
+    // A request is in Get waiting for its answer: not one that has been answered (or
+    // aborted) and has yet to wake up and return.
+    bool blocked() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return running_ > 0 && answered_ < requests_.size() && !released_;
+    }
     // The most requests that were ever under way at one time.
     int maxRunning() {
         std::lock_guard<std::mutex> lock(mutex_);

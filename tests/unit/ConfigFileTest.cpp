@@ -113,10 +113,21 @@ TEST(ConfigFile, ReaderCases) {
              EXPECT_EQ(l.Text(ctl::kDaysLabel), "");
          }},
         {"first of two wins", "timeout=20;\r\ntimeout=30;", [](Loaded& l) { EXPECT_EQ(l.state().settings.timeoutSeconds, 20); }},
-        {"key inside another value", "AppName=xlanguage=1;\r\nlanguage=0;",
+        {"a key that begins a line wins over the same key inside another value",
+         "AppName=Job; language=1; x;\r\n  language=0;",
+         [](Loaded& l) {
+             EXPECT_EQ(l.state().settings.language, kEnglish);
+             EXPECT_EQ(l.Text(ctl::kProgramEdit), "Job; language=1; x");
+         }},
+        {"a key no line begins with is taken where it first stands", "AppName=xlanguage=1;\r\nlanguage=0;",
+         [](Loaded& l) {
+             EXPECT_EQ(l.state().settings.language, kEnglish);
+             EXPECT_EQ(l.Text(ctl::kProgramEdit), "xlanguage=1");
+         }},
+        {"a key no line begins with is read from inside a value", "AppName=Job; language=1; x;",
          [](Loaded& l) {
              EXPECT_EQ(l.state().settings.language, kChinese);
-             EXPECT_EQ(l.Text(ctl::kProgramEdit), "xlanguage=1");
+             EXPECT_EQ(l.Text(ctl::kProgramEdit), "Job");
          }},
         {"any order, several per line, spread over lines", "language=0;AppName=Miner;timeout=\r\n50;HttpName=a.b;",
          [](Loaded& l) {
@@ -224,6 +235,34 @@ TEST(ConfigFile, ValuesWithSemicolonsSlashesAndBlanksComeBackAsTheyWereSaved) {
         EXPECT_EQ(s.language, kChinese);
         EXPECT_EQ(again.dialog.GetCheck(ctl::kSoundCheck), kCheckedState);
         EXPECT_EQ(again.dialog.GetCheck(ctl::kVideoCardCheck), 0);
+    }
+}
+
+// A title or website that holds another key's "key=" is written and read back whole,
+// and no other setting follows it: each key of the reader's table, at the start,
+// inside and at the end of the value.
+TEST(ConfigFile, ValuesHoldingAnyKeyComeBackWholeAndChangeNoOtherSetting) {
+    ScratchFolder folder;
+    for (const std::string& key : ConfigKeys()) {
+        for (const std::string& value : {"Job; " + key + "=1; x", key + "=1;", "x;" + key + "=0.0.0.0:1;"}) {
+            for (int edit : {ctl::kProgramEdit, ctl::kWebsiteEdit}) {
+                SCOPED_TRACE(value + (edit == ctl::kProgramEdit ? " as the title" : " as the website"));
+                FakeDialog first;
+                Settings settings = NumberSettings(200, 5, 3, kEnglish);
+                first.SetItemText(edit, value);
+                first.SetCheck(ctl::kSoundCheck, kCheckedState);
+                SaveConfig(settings, first);
+                const std::string saved = ScratchFolder::Read(kConfigFile);
+
+                FakeDialog again;
+                Settings read;
+                ASSERT_TRUE(LoadConfig(read, again));
+                EXPECT_EQ(again.GetItemText(edit), value);
+                EXPECT_EQ(read.language, kEnglish);
+                EXPECT_EQ(read.metricsAddress, "");
+                EXPECT_EQ(ConfigText(read, again), saved) << "every setting as it was";
+            }
+        }
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "FakeBoard.h"
 #include "FakeProcess.h"
 #include "storage/ConfigFile.h"
@@ -121,6 +124,27 @@ TEST(Metrics, AKeyThatCannotBeUsedLogsOneLineAndSupervisionGoesOn) {
         EXPECT_EQ(p.metrics.publications, 0) << c.value;
         EXPECT_EQ(board.Count(RecordKind::Feed), 4u) << c.value;
     }
+}
+
+// A run log that cannot be written (here a folder of that name) says so on the
+// status line, after the link state, and in the metrics; once lines reach the file
+// again, both say so too.
+TEST(RunLogWritable, AnUnwritableLogShowsOnTheStatusLineAndInTheMetrics) {
+    ScratchFolder folder;
+    ASSERT_EQ(mkdir("RunLog.txt", 0755), 0);
+    Operated p(kWatched, folder.path());
+    p.Seconds(3);
+    const std::string status = p.dialog.GetItemText(ctl::kStatusLine);
+    const std::string warning = "RunLog.txt cannot be written!";
+    EXPECT_NE(status.find(warning), std::string::npos) << status;
+    EXPECT_EQ(status.find(warning), status.rfind(warning)) << "once: " << status;
+    EXPECT_TRUE(p.Published("torvik_runlog_writable 0\n")) << p.metrics.published;
+
+    ASSERT_EQ(rmdir("RunLog.txt"), 0);
+    p.window.AppendLog("again");
+    p.Seconds(1);
+    EXPECT_EQ(p.dialog.GetItemText(ctl::kStatusLine).find(warning), std::string::npos);
+    EXPECT_TRUE(p.Published("torvik_runlog_writable 1\n"));
 }
 
 TEST(Metrics, TheKeyIsWrittenBackOnlyWhenSet) {

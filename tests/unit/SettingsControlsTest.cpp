@@ -86,6 +86,44 @@ TEST(SettingsControls, SliderSavesBothPositionsAndTheTypedTitle) {
     EXPECT_TRUE(c.dialog.Notify(ctl::kTimeoutSlider, notify::kOutOfMemory).handled);
 }
 
+// A window title is read up to 127 bytes: the box takes no more, cut at a character
+// boundary, whether typed, pasted or read from the file (which says so once, in the
+// window's language).
+TEST(SettingsControls, TheTitleBoxTakesWhatTheProbeReads) {
+    std::string han;
+    for (int i = 0; i < 64; ++i) han += "矿";
+    const struct {
+        const char* name;
+        std::string title, kept;
+        bool cut;
+    } cases[] = {
+        {"127 bytes stay whole", std::string(127, 'T'), std::string(127, 'T'), false},
+        {"128 bytes lose the last", std::string(128, 'T'), std::string(127, 'T'), true},
+        {"64 Chinese characters keep 63", han, han.substr(0, 126), true},
+        {"a Chinese character across the limit goes whole", "x" + han, "x" + han.substr(0, 126), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Controls typed;
+        typed.dialog.TypeText(ctl::kProgramEdit, c.title);
+        EXPECT_EQ(typed.dialog.GetItemText(ctl::kProgramEdit), c.kept);
+        EXPECT_TRUE(typed.SaveEnabled());
+
+        for (LanguageIndex language : {kEnglish, kChinese}) {
+            FakeProcess started;
+            ScratchFolder::Write(kConfigFile, "AppName=" + c.title + ";\r\nlanguage=" + std::to_string(language) + ";");
+            started.Start();
+            EXPECT_EQ(started.dialog.GetItemText(ctl::kProgramEdit), c.kept);
+            const std::string log = started.window.runLog().buffer();
+            const std::string line = language == kEnglish
+                                         ? "] : The watched title is longer than 127 bytes; its first 127 are watched.\r\n"
+                                         : "] : 监视的窗口标题超过 127 字节，只监视其前 127 字节。\r\n";
+            EXPECT_EQ(log.find(line) != std::string::npos, c.cut) << log;
+            EXPECT_EQ(log.find(line), log.rfind(line)) << "once";
+        }
+    }
+}
+
 TEST(SettingsControls, DisplayAndSoundBoxesResetTheCycleSendAndSave) {
     struct Case {
         int box;

@@ -64,7 +64,7 @@ TEST(ProgramProbe, TitleMatching) {
         {"two equal titles", {{"Miner"}, {"Miner"}}, "Miner", true},
         {"empty AppName watches nothing", {}, "", true},
         {"title cut to 127 bytes", {{long127 + "tail"}}, long127, true},
-        {"AppName longer than 127 never matches", {{long127 + "tail"}}, long127 + "tail", false},
+        {"an AppName typed longer than 127 is cut there and matches", {{long127 + "tail"}}, long127 + "tail", true},
         {"a window gone before its title is read", {{"Miner", true, true}}, "Miner", false},
         {"Chinese title", {{"矿机"}}, "矿机", true},
     };
@@ -350,12 +350,13 @@ struct SlowSite : Watching {
         dialog.TypeText(ctl::kWebsiteEdit, "slow.example");
     }
     // Each tick waits (in real time) until the request out is blocked in the client or
-    // its worker has ended, so that virtual time never runs ahead of the worker.
+    // its worker has ended (an aborted one too), so that virtual time never runs ahead
+    // of the worker.
     void Tick(int times = 1) {
         for (int i = 0; i < times; ++i) {
             clock.ms += 500;
             dialog.Timer();
-            while (window.WebsiteRequestInFlight() && http.running() == 0)
+            while (window.WebsiteRequestInFlight() && !http.blocked())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -386,18 +387,49 @@ TEST(WebsiteProbe, SlowSiteNeverStopsTheFeedingAndCountsAsDownAtTheDeadline) {
     EXPECT_EQ(w.http.aborts(), 1) << "a request past its deadline is aborted";
     EXPECT_EQ(w.board.Count(RecordKind::ResetPc), 0u);
 
-    // The aborted request's thread has not ended: passes leave the website out.
-    w.Tick(80);
+    // The aborted request's thread has not ended: each pass counts the site as down
+    // again, and the second failure resets the PC, without a second request.
+    const std::size_t logBefore = w.Log().size();
+    w.Tick(80);  // two passes
     EXPECT_EQ(w.http.requests().size(), 1u);
-    EXPECT_EQ(w.state().settings.netFailCount, 1);
+    EXPECT_EQ(w.state().settings.netFailCount, 3);
+    EXPECT_EQ(w.LinesSince(logBefore), (std::vector<std::string>{"Internet checked error!", "Reboot the system!",
+                                                                  "Internet checked error!", "Reboot the system!"}));
+    EXPECT_EQ(w.board.Count(RecordKind::ResetNow), 2u);
+    EXPECT_EQ(w.http.aborts(), 1) << "given up once";
     // Once it has ended, the next pass asks again.
     w.http.Answer(true);
     w.WaitForTheWorkerToEnd();
     w.Tick();
-    EXPECT_EQ(w.state().settings.netFailCount, 1) << "an aborted request's late answer counts for nothing";
+    EXPECT_EQ(w.state().settings.netFailCount, 3) << "an aborted request's late answer counts for nothing";
     w.Tick(40);
     EXPECT_EQ(w.http.requests().size(), 2u);
     EXPECT_EQ(w.http.maxRunning(), 1);
+}
+
+// A pass in the very tick that gave the request up has that give-up as its failure;
+// it does not count the same request twice.
+TEST(WebsiteProbe, TheTickThatGivesUpCountsTheStuckRequestOnce) {
+    FakeClock clock;
+    FakeHttpClient http;
+    http.IgnoreAborts();
+    WebsiteProbe probe(http, clock);
+    ASSERT_TRUE(probe.Start("stuck.example", WebsiteProbe::Purpose::HealthCheck));
+    ASSERT_TRUE(http.WaitForRequests(1));
+    clock.ms += WebsiteProbe::kTimeoutMs - 1;
+    EXPECT_FALSE(probe.Poll());
+    EXPECT_FALSE(probe.Overdue()) << "within its deadline";
+    clock.ms += 1;
+    const auto answer = probe.Poll();
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->reachable);
+    EXPECT_FALSE(probe.Overdue()) << "the same tick";
+    clock.ms += 500;
+    EXPECT_TRUE(probe.Overdue()) << "the next tick, still out";
+    EXPECT_FALSE(probe.Start("stuck.example", WebsiteProbe::Purpose::HealthCheck)) << "never a second request";
+    http.ReleaseAll();
+    while (probe.InFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(probe.Overdue()) << "its thread has ended";
 }
 
 // A site that trickles its answer and never finishes: each request is aborted at its

@@ -12,6 +12,38 @@ std::wstring FolderOf(std::wstring path) {
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
+// What names a folder whatever path leads to it: the serial number of its volume
+// and its file index, which together identify a file or folder on one computer.
+struct FolderId {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+};
+
+bool IdentifyFolder(const std::wstring& folder, FolderId& id) {
+    // Only a handle opened with backup semantics can be a folder's.
+    std::wstring path = folder;
+    if (path.size() == 2 && path[1] == L':') path += L'\\';  // "C:" alone is the drive's working folder
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool got = GetFileInformationByHandle(handle, &info) != FALSE;
+    CloseHandle(handle);
+    if (!got) return false;
+    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+bool SameFolder(const std::wstring& a, const std::wstring& b) {
+    FolderId first, second;
+    if (IdentifyFolder(a, first) && IdentifyFolder(b, second))
+        return first.volume == second.volume && first.indexHigh == second.indexHigh &&
+               first.indexLow == second.indexLow;
+    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 std::wstring ProcessImagePath(DWORD processId) {
     const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
     if (!process) return {};
@@ -36,9 +68,7 @@ BOOL CALLBACK TakeIfSameFolder(HWND window, LPARAM param) {
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
     if (processId == GetCurrentProcessId()) return TRUE;
-    if (CompareStringOrdinal(FolderOf(ProcessImagePath(processId)).c_str(), -1, search.folder.c_str(), -1, TRUE) !=
-        CSTR_EQUAL)
-        return TRUE;
+    if (!SameFolder(FolderOf(ProcessImagePath(processId)), search.folder)) return TRUE;
     search.found = window;
     return FALSE;
 }
@@ -52,6 +82,13 @@ std::wstring ExeFolder() {
 }
 
 std::wstring InstanceMutexName(const std::wstring& folder) {
+    wchar_t name[64];
+    FolderId id;
+    if (IdentifyFolder(folder, id)) {
+        std::swprintf(name, 64, L"Global\\Torvik-%08lx-%08lx%08lx", static_cast<unsigned long>(id.volume),
+                      static_cast<unsigned long>(id.indexHigh), static_cast<unsigned long>(id.indexLow));
+        return name;
+    }
     std::wstring upper = folder;
     if (!upper.empty()) CharUpperBuffW(&upper[0], static_cast<DWORD>(upper.size()));
     // FNV-1a over the UTF-16 units: a mutex name may not hold the folder's backslashes.
@@ -60,7 +97,6 @@ std::wstring InstanceMutexName(const std::wstring& folder) {
         hash ^= static_cast<unsigned short>(unit);
         hash *= 1099511628211ULL;
     }
-    wchar_t name[64];
     std::swprintf(name, 64, L"Global\\Torvik-%016llx", hash);
     return name;
 }

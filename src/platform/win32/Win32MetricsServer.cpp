@@ -62,7 +62,7 @@ bool Win32MetricsServer::Listen(const std::string& address, int port, std::strin
     where.sin_port = htons(static_cast<u_short>(port));
     where.sin_addr.s_addr = inet_addr(address.c_str());
     if (bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) == SOCKET_ERROR ||
-        listen(s, kMaxMetricsConnections) == SOCKET_ERROR) {
+        listen(s, SOMAXCONN) == SOCKET_ERROR) {
         whyNot = Describe(WSAGetLastError());
         closesocket(s);
         return false;
@@ -98,15 +98,11 @@ void Win32MetricsServer::Serve() {
     while (!stopping_) {
         fd_set readable;
         FD_ZERO(&readable);
-        if (connections.size() < static_cast<std::size_t>(kMaxMetricsConnections)) FD_SET(listener, &readable);
+        FD_SET(listener, &readable);
         for (const Connection& c : connections) FD_SET(c.socket, &readable);
         timeval wait{0, 200 * 1000};
         const int ready = select(0, &readable, nullptr, nullptr, &wait);
         const DWORD now = GetTickCount();
-        if (ready > 0 && FD_ISSET(listener, &readable)) {
-            const SOCKET client = accept(listener, nullptr, nullptr);
-            if (client != INVALID_SOCKET) connections.push_back({client, now, {}});
-        }
         for (std::size_t i = 0; i < connections.size();) {
             Connection& c = connections[i];
             bool done = false;
@@ -140,6 +136,19 @@ void Win32MetricsServer::Serve() {
                 connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
             else
                 ++i;
+        }
+        // Accepted last: a new socket may reuse the number of one closed above.
+        if (ready > 0 && FD_ISSET(listener, &readable)) {
+            const SOCKET client = accept(listener, nullptr, nullptr);
+            if (client != INVALID_SOCKET) {
+                if (connections.size() >= static_cast<std::size_t>(kMaxMetricsConnections)) {
+                    // Every slot taken: the oldest still without its head makes room (the
+                    // list is in the order they came).
+                    SendAndClose(connections.front().socket, StatusResponse(408, "Request Timeout"));
+                    connections.erase(connections.begin());
+                }
+                connections.push_back({client, now, {}});
+            }
         }
     }
     for (const Connection& c : connections) closesocket(c.socket);

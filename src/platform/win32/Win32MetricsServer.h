@@ -1,5 +1,5 @@
 // The metrics listener over Winsock: one thread, a select loop over the listening
-// socket and a few connections, each with a size and a time limit.
+// socket and its connections, each with a size and a time limit.
 #pragma once
 
 #include <atomic>
