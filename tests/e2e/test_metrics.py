@@ -25,6 +25,15 @@ def free_port():
         return s.getsockname()[1]
 
 
+def hold_a_port(test):
+    """(socket, port): a loopback port another program holds, released when the test ends."""
+    holder = socket.socket()
+    holder.bind(("127.0.0.1", 0))
+    holder.listen(1)
+    test.addCleanup(holder.close)
+    return holder, holder.getsockname()[1]
+
+
 def config(**entries):
     base = {"timeout": "10", "TimedRestartDays": "0", "AppName": "", "language": "0", "display_time": "0",
             "display_card_num": "0", "sound_switch": "0"}
@@ -192,11 +201,7 @@ class MetricsTest(winehost.WineTestCase):
         self.assertLess(max(times), 1.0, times)
 
     def test_a_taken_port_is_logged_and_supervision_goes_on(self):
-        holder = socket.socket()
-        holder.bind(("127.0.0.1", 0))
-        holder.listen(1)
-        self.addCleanup(holder.close)
-        port = holder.getsockname()[1]
+        _, port = hold_a_port(self)
         self.write_config(metrics=f"127.0.0.1:{port}")
         board = self.attach_board(4, "--version", "900")
         self.start_torvik()

@@ -2,23 +2,18 @@
 port, as a LAN address before the network is up) is served once it is free, within
 about a minute, without restarting Torvik."""
 import os
-import socket
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import winehost  # noqa: E402
-from test_metrics import config, raw_request  # noqa: E402
+from test_metrics import config, hold_a_port, raw_request  # noqa: E402
 
 
 class MetricsRetryTest(winehost.WineTestCase):
     def test_a_port_taken_at_start_and_freed_later_is_served_within_a_minute(self):
-        holder = socket.socket()
-        holder.bind(("127.0.0.1", 0))
-        holder.listen(1)
-        self.addCleanup(holder.close)
-        port = holder.getsockname()[1]
+        holder, port = hold_a_port(self)
         with open(os.path.join(self.workdir, "config.inf"), "wb") as f:
             f.write(config(metrics=f"127.0.0.1:{port}"))
         board = self.attach_board(4, "--version", "900")
