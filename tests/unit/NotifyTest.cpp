@@ -117,6 +117,8 @@ TEST(NotifyQueue, OldestFirstAtMostTwentyTheOldestDroppedAndCounted) {
     late.body.bytes = "23";
     q.Push(late);  // full: the oldest not out makes room, never the one out
     EXPECT_EQ(q.dropped(), 4u);
+    ASSERT_TRUE(q.InFlight());
+    EXPECT_EQ(q.InFlight()->body.bytes, "3");
     q.Delivered();
     std::string order;
     while (const Outgoing* m = q.Due(0)) {
@@ -142,17 +144,19 @@ struct Hooked {
     // its answer taken before time moves on. The times attempts went out.
     std::vector<long long> AttemptTimes(int seconds) {
         std::vector<long long> times;
-        for (int half = 0; half < 2 * seconds; ++half) {
+        for (int half = 0; half < 2 * seconds; ++half, clock.ms += 500) {
+            const std::uint64_t answered = Answered();
             notifier.Step();
-            if (notifier.Sending()) times.push_back(clock.ms);
-            while (notifier.Sending()) {
+            if (!notifier.Sending()) continue;
+            times.push_back(clock.ms);
+            while (Answered() == answered) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 notifier.Step();
             }
-            clock.ms += 500;
         }
         return times;
     }
+    std::uint64_t Answered() { return notifier.counts().sent + notifier.counts().failed; }
     std::string Log() { return log.buffer(); }
 };
 
