@@ -65,6 +65,15 @@ struct FakeProcess {
             dialog.Timer();
         }
     }
+    // The board's cable pulled for 6 s and plugged back, then 3 s more.
+    void PullAndPlugBack(FakeSerialLine& com) {
+        com.failWrite = true;
+        com.exists = false;
+        Seconds(6);
+        com.failWrite = false;
+        com.exists = true;
+        Seconds(3);
+    }
     // Waits for the website request out now, then lets the window take its answer.
     void WaitForWebsiteAnswer() {
         while (window.WebsiteRequestInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -304,12 +304,7 @@ TEST(NotifyEvents, ABoardLostAndFoundGivesTwoMessagesInTheWindowsLanguage) {
     FakeSerialLine& com = p.serial.Port("COM3");
     board.OnSerial(com);
     p.Seconds(5);
-    com.failWrite = true;  // the cable is pulled
-    com.exists = false;
-    p.Seconds(6);
-    com.failWrite = false;
-    com.exists = true;
-    p.Seconds(3);
+    p.PullAndPlugBack(com);
     p.Settle();
     const std::vector<std::string> bodies = p.Bodies();
     ASSERT_EQ(bodies.size(), 2u);
