@@ -13,8 +13,9 @@ namespace torvik {
 
 class NotifySender {
 public:
-    // How long the window's end waits for an attempt under way before leaving it.
-    static constexpr unsigned kCloseWaitMs = 900;
+    // How long the window's end waits for an attempt under way before leaving it: with the
+    // website request's wait, the end stays within a second.
+    static constexpr unsigned kCloseWaitMs = 600;
 
     explicit NotifySender(HttpPost& post) : post_(post) {}
     // Aborts an attempt under way and waits at most kCloseWaitMs for the thread.
