@@ -26,6 +26,9 @@ struct Settings {
     std::int32_t resetLimit = 0;       // resets the rules may ask for within the window; 0: no limit
     std::int32_t resetLimitHours = 0;  // the window, in hours
     bool titleCut = false;             // the file's title was longer than a window title is read
+    std::string notifyUrl;             // the chat app's web hook; empty: no notifications
+    std::string notifyFormat;          // the body's format by name; empty: the URL's host decides
+    bool notifyOnStart = true;         // the start message goes out
 };
 
 // What the operator's view counts; nothing here changes what the program does.

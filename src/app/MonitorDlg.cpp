@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/PromptTexts.h"
+#include "notify/NotifyTexts.h"
 #include "device/DeviceSearch.h"
 #include "storage/ConfigFile.h"
 #include "supervision/DisplayAdapters.h"
@@ -63,7 +64,8 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       closeGuard_(ports.dialog, state_),
       startWithWindows_(ports.dialog, ports.startupShortcut, runLog_),
       windowScan_(ports.windows),
-      fileLook_(ports.fileTimes, ports.clock) {
+      fileLook_(ports.fileTimes, ports.clock),
+      notifier_(ports.post, ports.clock, runLog_) {
     board_.AttachSerialPort(serialPort_.get());
 }
 
@@ -102,6 +104,8 @@ bool CMonitorDlg::OnInitDialog() {
     // The menu entries come once the settings have given the language; the about
     // entry stays last.
     startWithWindows_.AddToSystemMenu(state_.settings.language);
+    if (!UrlHost(state_.settings.notifyUrl).empty() && dlg_.HasSystemMenu())
+        dlg_.AppendSystemMenuItem(kTestMessageCommand, TestMenuText(state_.settings.language));
     AddAboutMenuEntry();
     dlg_.SetTimer(kTickTimerId, kTickPeriodMs);
     AppendLog("Start...");
@@ -110,6 +114,7 @@ bool CMonitorDlg::OnInitDialog() {
     if (!configNote.empty()) AppendLog(configNote);
     if (state_.settings.titleCut) AppendLog(TextOf(PromptText::TitleCut, state_.settings.language));
     LogPreviousRun();
+    StartNotifications();
     state_.counters.adaptersNow = state_.baselineAdapterCount;
     StartMetrics();
     dlg_.EnableItem(ctl::kSave, false);  // loading the settings touched the edits
@@ -178,6 +183,10 @@ DialogReply CMonitorDlg::OnSysCommand(const DialogEvent& event) {
     switch (event.param & 0xFFF0u) {  // the low four bits belong to the system
     case kAboutCommand: dlg_.RunAboutBox(); return kHandled;
     case kStartWithWindowsCommand: startWithWindows_.Toggle(); return kHandled;
+    case kTestMessageCommand:  // the entry is there only when a hook is set
+        if (!notifier_.Enabled()) return kDefault;
+        notifier_.SendTest();
+        return kHandled;
     default: return kDefault;
     }
 }

@@ -12,12 +12,14 @@
 #include "device/DeviceSearch.h"
 #include "device/HidChannel.h"
 #include "device/SerialPort.h"
+#include "notify/Notifier.h"
 #include "platform/Clock.h"
 #include "platform/DialogPort.h"
 #include "platform/DisplayDevices.h"
 #include "platform/FileTimes.h"
 #include "platform/HidDevices.h"
 #include "platform/HttpClient.h"
+#include "platform/HttpPost.h"
 #include "platform/MetricsEndpoint.h"
 #include "platform/Power.h"
 #include "platform/Shell.h"
@@ -54,6 +56,7 @@ struct Ports {
     StartupShortcut& startupShortcut;
     MetricsEndpoint& metrics;
     FileTimes& fileTimes;
+    HttpPost& post;  // notifications
 };
 
 // The version the window's caption and the metrics show.
@@ -184,6 +187,7 @@ private:
     void NoteWebsiteProbe(bool reachable);  // the pass's last probe, for the metrics
     void WatchLinkEvents();  // logs a board lost and found again
     void WatchResetLimit();
+    void StartNotifications();  // where messages go, the start message and the menu's test entry
 
     Ports ports_;
     DialogPort& dlg_;
@@ -224,6 +228,8 @@ private:
     FileLookProbe fileLook_;
     bool limitShown_ = false;     // the status line says the reset limit is reached
     std::string statusBeforeLimit_;  // what it said before
+    Notifier notifier_;
+    int limitEpisodesNotified_ = 0;  // reset-limit episodes the owner was told of
 };
 
 }  // namespace torvik

@@ -4,6 +4,8 @@
 // another thread.
 #include "app/MonitorDlg.h"
 #include "app/PromptTexts.h"
+#include "notify/NotifyTexts.h"
+#include "platform/TextEncoding.h"
 #include "ui/ControlIds.h"
 #include "storage/LastRun.h"
 #include "supervision/Metrics.h"
@@ -24,6 +26,14 @@ void CMonitorDlg::ReadPreviousRun() {
 void CMonitorDlg::LogPreviousRun() {
     const std::string message = LastRunMessage(previousRun_, state_.settings.language);
     if (!message.empty()) AppendLog(message);
+}
+
+void CMonitorDlg::StartNotifications() {
+    const Settings& s = state_.settings;
+    notifier_.Configure(s.notifyUrl, s.notifyFormat, ComputerName(), s.language);
+    if (!s.notifyOnStart) return;
+    const std::string lastRun = LastRunMessage(previousRun_, s.language);
+    notifier_.Send("start", std::string(StartedText(s.language)) + (lastRun.empty() ? "" : " " + lastRun));
 }
 
 void CMonitorDlg::StartMetrics() {
@@ -92,6 +102,10 @@ void CMonitorDlg::PublishMetrics() {
     s.resetsInWindow = door_.ResetsInWindow();
     s.resetLimitReached = door_.LimitReached();
     s.runLogWritable = runLog_.writable();
+    const NotifyCounts notified = notifier_.counts();
+    s.notificationsSent = notified.sent;
+    s.notificationsFailed = notified.failed;
+    s.notificationsDropped = notified.dropped;
     ports_.metrics.Publish(RenderMetrics(s));
 }
 
@@ -124,13 +138,17 @@ void CMonitorDlg::WatchLinkEvents() {
     const LinkState& link = state_.link;
     const LanguageIndex language = state_.settings.language;
     if (linkSeen_.linked && !link.connected) {
-        AppendLog(std::string(TextOf(PromptText::LinkLost, language)) + " (" + linkSeen_.where + ")");
+        const std::string line = std::string(TextOf(PromptText::LinkLost, language)) + " (" + linkSeen_.where + ")";
+        AppendLog(line);
+        notifier_.Send("link_lost", line);
         linkSeen_.lost = true;
     }
     if (link.connected) {
         linkSeen_.where = BoardPortName(link);
         if (!linkSeen_.linked && linkSeen_.lost) {
-            AppendLog(std::string(TextOf(PromptText::LinkedAgain, language)) + " (" + linkSeen_.where + ")");
+            const std::string line = std::string(TextOf(PromptText::LinkedAgain, language)) + " (" + linkSeen_.where + ")";
+            AppendLog(line);
+            notifier_.Send("link_found", line);
             linkSeen_.lost = false;
         }
     }

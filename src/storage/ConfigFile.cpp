@@ -57,6 +57,9 @@ constexpr const char* kEntryKeys[] = {
     "WatchFileSeconds",
     "ResetLimit",
     "ResetLimitHours",
+    "NotifyUrl",
+    "NotifyFormat",
+    "NotifyOnStart",
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -125,7 +128,8 @@ void SettleTimeout(Settings& settings, DialogPort& dialog) {
     dialog.SetItemText(ctl::kTimeoutLabel, std::to_string(slider));
 }
 
-// The keys of the frozen-window, watched-file and reset-limit rules: each off while
+// The keys of the frozen-window, watched-file and reset-limit rules and of the
+// notifications: each off while
 // absent, held in its range when given, and written back only when set.
 struct RangedKey {
     const char* key;
@@ -153,6 +157,9 @@ void LoadWatchKeys(const std::string& text, Settings& settings) {
     settings.watchFileSeconds = kWatchFileSecondsDefault;
     if (FindConfigValue(text, "WatchFileSeconds", value) && !value.empty())
         settings.watchFileSeconds = Ranged(ConfigNumber(value), 30, 86400);
+    if (FindConfigValue(text, "NotifyUrl", value)) settings.notifyUrl = value;
+    if (FindConfigValue(text, "NotifyFormat", value)) settings.notifyFormat = value;
+    if (FindConfigValue(text, "NotifyOnStart", value) && !value.empty()) settings.notifyOnStart = ConfigNumber(value) != 0;
 }
 
 std::string WatchKeysText(const Settings& settings) {
@@ -167,6 +174,9 @@ std::string WatchKeysText(const Settings& settings) {
         entry("ResetLimit", std::to_string(settings.resetLimit));
         if (settings.resetLimitHours > 0) entry("ResetLimitHours", std::to_string(settings.resetLimitHours));
     }
+    if (!settings.notifyUrl.empty()) entry("NotifyUrl", OneLine(settings.notifyUrl));
+    if (!settings.notifyFormat.empty()) entry("NotifyFormat", OneLine(settings.notifyFormat));
+    if (!settings.notifyOnStart) entry("NotifyOnStart", "0");
     return text;
 }
 

@@ -91,6 +91,12 @@ std::string RenderMetrics(const MetricsSnapshot& s) {
     e.One("torvik_reset_limit_reached", "gauge", "1 while the reset limit keeps the rules from resetting.",
           s.resetLimitReached ? 1 : 0);
     e.One("torvik_runlog_writable", "gauge", "1 while lines reach RunLog.txt.", s.runLogWritable ? 1 : 0);
+    e.One("torvik_notifications_sent_total", "counter", "Notifications the chat app's server took.",
+          static_cast<double>(s.notificationsSent));
+    e.One("torvik_notifications_failed_total", "counter", "Notification attempts that failed.",
+          static_cast<double>(s.notificationsFailed));
+    e.One("torvik_notifications_dropped_total", "counter", "Notifications given up or pushed out of a full queue.",
+          static_cast<double>(s.notificationsDropped));
     return e.text();
 }
 

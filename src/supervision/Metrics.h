@@ -35,6 +35,9 @@ struct MetricsSnapshot {
     int resetsInWindow = 0;               // counted resets within the limit's window
     bool resetLimitReached = false;
     bool runLogWritable = true;        // the last line reached RunLog.txt
+    std::uint64_t notificationsSent = 0;
+    std::uint64_t notificationsFailed = 0;   // failed attempts
+    std::uint64_t notificationsDropped = 0;  // messages given up or pushed out of a full queue
 };
 
 std::string RenderMetrics(const MetricsSnapshot& s);

@@ -56,8 +56,10 @@ void ResetDoor::SayLimitReached() {
     const LocalTime at = LocalTimeAt(until);
     char hhmm[8];
     std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", at.hour % 100, at.minute % 100);
-    log_.AppendLog(LimitReachedLine(static_cast<int>(inWindow.size()),
-                                    static_cast<int>(WindowSeconds() / 3600), hhmm, settings_.language));
+    limitLine_ = LimitReachedLine(static_cast<int>(inWindow.size()), static_cast<int>(WindowSeconds() / 3600), hhmm,
+                                  settings_.language);
+    ++limitEpisodes_;
+    log_.AppendLog(limitLine_);
 }
 
 void ResetDoor::Watch() {

@@ -39,6 +39,9 @@ public:
     // Counted resets within the limit's window now.
     int ResetsInWindow();
     bool LimitReached();
+    // The times the limit was reached and said so, and the last such line.
+    int LimitEpisodes() const { return limitEpisodes_; }
+    const std::string& LimitLine() const { return limitLine_; }
 
 private:
     long long WindowSeconds() const;
@@ -53,6 +56,8 @@ private:
     ResetHistory history_;
     bool sessionEnding_ = false;
     bool limitSaid_ = false;  // the episode's "limit reached" line is in the log
+    int limitEpisodes_ = 0;
+    std::string limitLine_;
 };
 
 }  // namespace torvik

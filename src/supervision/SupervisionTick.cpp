@@ -15,6 +15,7 @@ void CMonitorDlg::SupervisionTick() {
     PollWebsiteProbe();  // a website answer that came in since the last tick
     PollWindowScan();    // window titles read since the last tick
     PollFileLook();      // the watched file's time read since the last tick
+    notifier_.Step();    // a notification's outcome, and the next one out
     TickState& tick = state_.tick;
     const Settings& settings = state_.settings;
     const std::int64_t remaining = RemainingSeconds(settings.restartDays, tick.uptimeSeconds);
@@ -42,6 +43,10 @@ void CMonitorDlg::SupervisionTick() {
 // PC, and says again what it said once the limit is lifted.
 void CMonitorDlg::WatchResetLimit() {
     door_.Watch();
+    if (door_.LimitEpisodes() != limitEpisodesNotified_) {
+        limitEpisodesNotified_ = door_.LimitEpisodes();
+        notifier_.Send("reset_limit", door_.LimitLine());
+    }
     const bool show = state_.link.connected && door_.LimitReached();
     if (show == limitShown_) return;
     limitShown_ = show;

@@ -79,6 +79,7 @@ constexpr int kWindowTop = 1;
 constexpr int kWindowHeight = 500;
 
 constexpr int kAboutCommand = 16;       // system-menu command of the about entry
+constexpr int kTestMessageCommand = 48; // system-menu command: send a test notification
 constexpr int kTickTimerId = 100;
 constexpr unsigned kTickPeriodMs = 500;
 

@@ -8,6 +8,7 @@
 #include "FakeDisplayDevices.h"
 #include "FakeFileTimes.h"
 #include "FakeHidDevices.h"
+#include "FakeHttpPost.h"
 #include "FakeMetricsEndpoint.h"
 #include "FakePower.h"
 #include "FakeSerialDevice.h"
@@ -41,17 +42,19 @@ struct FakeProcess {
     FakeStartupShortcut startupShortcut;
     FakeMetricsEndpoint metrics;
     FakeFileTimes fileTimes;
+    FakeHttpPost post;
     CMonitorDlg window{ports()};
 
     Ports ports() {
         return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http, power, startupShortcut, metrics,
-                     fileTimes};
+                     fileTimes, post};
     }
 
     ~FakeProcess() {  // a request or scan left waiting would hold the window's end
         http.ReleaseAll();
         windows.Release();
         fileTimes.Release();
+        post.Release();
     }
 
     void Start() { dialog.RunModal(window); }
@@ -61,6 +64,15 @@ struct FakeProcess {
             clock.ms += 500;
             dialog.Timer();
         }
+    }
+    // The board's cable pulled for 6 s and plugged back, then 3 s more.
+    void PullAndPlugBack(FakeSerialLine& com) {
+        com.failWrite = true;
+        com.exists = false;
+        Seconds(6);
+        com.failWrite = false;
+        com.exists = true;
+        Seconds(3);
     }
     // Waits for the website request out now, then lets the window take its answer.
     void WaitForWebsiteAnswer() {

@@ -207,12 +207,7 @@ TEST(LinkEvents, ALostSerialBoardIsLoggedOnceAndItsReturnOnce) {
         const std::string lost = language == kEnglish ? "] : WatchDog link lost! (COM3)\r\n" : "] : 看门狗连接断开! (COM3)\r\n";
         const std::string back = language == kEnglish ? "] : WatchDog linked again (COM3)\r\n" : "] : 看门狗重新连接 (COM3)\r\n";
         EXPECT_EQ(Count(p.Log(), back), 0) << "the first link is the search's own line";
-        com.failWrite = true;  // the cable is pulled
-        com.exists = false;
-        p.Seconds(6);
-        com.failWrite = false;
-        com.exists = true;
-        p.Seconds(3);
+        p.PullAndPlugBack(com);
         EXPECT_EQ(Count(p.Log(), lost), 1) << p.Log();
         EXPECT_EQ(Count(p.Log(), back), 1) << p.Log();
         EXPECT_LT(p.Log().find(lost), p.Log().find(back));

@@ -10,6 +10,7 @@
 #include "platform/win32/Win32FileTimes.h"
 #include "platform/win32/Win32HidDevices.h"
 #include "platform/win32/Win32HttpClient.h"
+#include "platform/win32/Win32HttpPost.h"
 #include "platform/win32/Win32MetricsServer.h"
 #include "platform/win32/Win32Power.h"
 #include "platform/win32/Win32SerialDevice.h"
@@ -45,12 +46,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     torvik::win32::Win32StartupShortcut startupShortcut;
     torvik::win32::Win32MetricsServer metrics;
     torvik::win32::Win32FileTimes fileTimes;
+    torvik::win32::Win32HttpPost post;
     torvik::CMonitorApp app;
     app.InitInstance(torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell, windows,
-                                   http, power, startupShortcut, metrics, fileTimes},
+                                   http, power, startupShortcut, metrics, fileTimes, post},
                      dialog);
-    // The window is gone and the serial port closed. A website request the platform
-    // could not abort may still be blocked on its thread, inside `http`: end the
-    // process here, with every object above still alive, rather than unwind them.
+    // The window is gone and the serial port closed. A website request or a notification
+    // the platform could not abort may still be blocked on its thread, inside `http` or
+    // `post`: end the process here, with every object above still alive, rather than unwind them.
     ExitProcess(0);
 }

@@ -1,6 +1,4 @@
-#include "platform/win32/Win32HttpClient.h"
-
-#include <string>
+#include "platform/win32/Win32InternetRequest.h"
 
 #include "platform/win32/Gbk.h"
 
@@ -8,8 +6,8 @@ namespace torvik::win32 {
 namespace {
 
 constexpr wchar_t kAgent[] = L"Torvik";
-// Redirects are not followed: a 3xx is already the answer that says the site is
-// reachable, and following it (to https, say) could fail where the site did not.
+// Redirects are not followed: a 3xx is already the answer (for the website, that the
+// site is reachable; a notification's hook that moves is not the one configured).
 constexpr DWORD kRequestFlags =
     INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT;
 constexpr DWORD_PTR kContext = 1;
@@ -46,51 +44,74 @@ void SetTimeouts(HINTERNET handle, unsigned timeoutMs) {
     InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &value, sizeof value);
 }
 
+DWORD StatusOf(HINTERNET request) {
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    DWORD index = 0;
+    if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, &index)) return 0;
+    return status;
+}
+
 }  // namespace
 
 // The request is opened as its parts (server, then request) rather than with
 // InternetOpenUrl so that the time-outs can be put on the request handle itself:
 // Wine's WinINet ignores the send and receive time-outs of a session, so only the
 // request's own receive time-out ends the wait for a server that stays silent.
-bool Win32HttpClient::Get(const std::string& url, unsigned timeoutMs) {
+InternetRequest::Outcome InternetRequest::Send(const std::string& url, const wchar_t* verb,
+                                               const std::wstring& headers, const std::string& body,
+                                               unsigned timeoutMs) {
+    Outcome outcome;
     Target target;
-    if (!CrackUrl(WideFromGbk(url), target)) return false;
+    if (!CrackUrl(WideFromGbk(url), target)) {
+        outcome.error = ERROR_INTERNET_INVALID_URL;
+        return outcome;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         busy_ = true;
         aborted_ = false;
     }
-    bool answered = false;
     const HINTERNET session = InternetOpenW(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     if (Keep(session, &Handles::session)) {
         SetTimeouts(session, timeoutMs);
         const HINTERNET server = InternetConnectW(session, target.host.c_str(), target.port, nullptr, nullptr,
                                                   INTERNET_SERVICE_HTTP, 0, kContext);
         if (Keep(server, &Handles::server)) {
-            const HINTERNET request = HttpOpenRequestW(server, L"GET", target.object.c_str(), nullptr, nullptr,
+            const HINTERNET request = HttpOpenRequestW(server, verb, target.object.c_str(), nullptr, nullptr,
                                                        nullptr, target.flags, kContext);
             if (Keep(request, &Handles::request)) {
                 SetTimeouts(request, timeoutMs);
-                // True once the server's answer has come, whatever its status.
-                answered = HttpSendRequestW(request, nullptr, 0, nullptr, 0) != FALSE;
+                outcome.answered =
+                    HttpSendRequestW(request, headers.empty() ? nullptr : headers.c_str(),
+                                     static_cast<DWORD>(headers.size()), const_cast<char*>(body.data()),
+                                     static_cast<DWORD>(body.size())) != FALSE;
+                if (outcome.answered)
+                    outcome.status = StatusOf(request);
+                else
+                    outcome.error = GetLastError();
             }
         }
     }
+    if (!outcome.answered && outcome.error == 0) outcome.error = GetLastError();
     std::lock_guard<std::mutex> lock(mutex_);
-    if (aborted_) answered = false;  // whatever the call said, it was given up on
+    if (aborted_) {  // whatever the call said, it was given up on
+        outcome.answered = false;
+        outcome.error = ERROR_INTERNET_OPERATION_CANCELLED;
+    }
     CloseAll();
     busy_ = false;
-    return answered;
+    return outcome;
 }
 
-void Win32HttpClient::Abort() {
+void InternetRequest::Abort() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!busy_) return;
     aborted_ = true;
     CloseAll();  // the blocked call fails where it stands
 }
 
-bool Win32HttpClient::Keep(HINTERNET handle, HINTERNET Handles::*slot) {
+bool InternetRequest::Keep(HINTERNET handle, HINTERNET Handles::*slot) {
     if (!handle) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     if (aborted_) {
@@ -101,7 +122,7 @@ bool Win32HttpClient::Keep(HINTERNET handle, HINTERNET Handles::*slot) {
     return true;
 }
 
-void Win32HttpClient::CloseAll() {
+void InternetRequest::CloseAll() {
     // The handle a blocked call uses first, then its parents.
     for (HINTERNET Handles::*slot : {&Handles::request, &Handles::server, &Handles::session}) {
         if (handles_.*slot) InternetCloseHandle(handles_.*slot);

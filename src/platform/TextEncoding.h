@@ -1,0 +1,14 @@
+// Conversions the program needs beyond its own GBK texts, and the name of this PC.
+#pragma once
+
+#include <string>
+
+namespace torvik {
+
+// The GBK (code page 936) bytes as UTF-8; a byte sequence GBK does not define becomes U+FFFD.
+std::string Utf8FromGbk(const std::string& gbk);
+
+// This computer's NetBIOS name (GBK); "?" when it cannot be read.
+std::string ComputerName();
+
+}  // namespace torvik

@@ -1,0 +1,37 @@
+#include <iconv.h>
+#include <unistd.h>
+
+#include "platform/TextEncoding.h"
+
+namespace torvik {
+
+std::string Utf8FromGbk(const std::string& gbk) {
+    if (gbk.empty()) return {};
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return gbk;
+    std::string out;
+    char* in = const_cast<char*>(gbk.data());
+    std::size_t inLeft = gbk.size();
+    char buffer[256];
+    while (inLeft > 0) {
+        char* dst = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
+        out.append(buffer, dst);
+        if (rc == static_cast<std::size_t>(-1) && dst == buffer) {
+            out += "\xEF\xBF\xBD";  // as Windows does for a byte it cannot map
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+std::string ComputerName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == 0) return "?";
+    return name;
+}
+
+}  // namespace torvik
