@@ -103,7 +103,7 @@ bool CMonitorDlg::OnInitDialog() {
     SetCaptionsAndTabs();
     // The menu entries come once the settings have given the language; the about
     // entry stays last.
-    startWithWindows_.AddToSystemMenu(state_.settings.language);
+    const std::string shortcutNote = startWithWindows_.AddToSystemMenu(state_.settings.language);
     if (!UrlHost(state_.settings.notifyUrl).empty() && dlg_.HasSystemMenu())
         dlg_.AppendSystemMenuItem(kTestMessageCommand, TestMenuText(state_.settings.language));
     AddAboutMenuEntry();
@@ -113,6 +113,7 @@ bool CMonitorDlg::OnInitDialog() {
               std::to_string(static_cast<unsigned>(state_.baselineAdapterCount)));
     if (!configNote.empty()) AppendLog(configNote);
     if (state_.settings.titleCut) AppendLog(TextOf(PromptText::TitleCut, state_.settings.language));
+    if (!shortcutNote.empty()) AppendLog(shortcutNote);
     LogPreviousRun();
     StartNotifications();
     state_.counters.adaptersNow = state_.baselineAdapterCount;

@@ -4,13 +4,13 @@
 
 namespace torvik {
 
-void StartWithWindowsEntry::AddToSystemMenu(LanguageIndex language) {
-    if (!dialog_.HasSystemMenu()) return;
+std::string StartWithWindowsEntry::AddToSystemMenu(LanguageIndex language) {
+    if (!dialog_.HasSystemMenu()) return {};
     dialog_.AppendSystemMenuSeparator();
     dialog_.AppendSystemMenuItem(kStartWithWindowsCommand, TextOf(PromptText::StartWithWindows, language));
     std::string elsewhere;
-    if (ShowCheckMark(elsewhere) == ShortcutTarget::Elsewhere)
-        log_.AppendLog(StartupShortcutElsewhereLine(language, elsewhere.empty() ? "?" : elsewhere));
+    if (ShowCheckMark(elsewhere) != ShortcutTarget::Elsewhere) return {};
+    return StartupShortcutElsewhereLine(language, elsewhere.empty() ? "?" : elsewhere);
 }
 
 ShortcutTarget StartWithWindowsEntry::ShowCheckMark(std::string& elsewhere) {

@@ -20,8 +20,10 @@ public:
         : dialog_(dialog), shortcut_(shortcut), log_(log) {}
 
     // A separator and the entry in the window's language, checked if the shortcut
-    // starts this program; one log line says where a shortcut to elsewhere points.
-    void AddToSystemMenu(LanguageIndex language);
+    // starts this program.
+    // Returns the line to log when the shortcut starts another copy, empty otherwise:
+    // the caller logs it among the run's first lines.
+    std::string AddToSystemMenu(LanguageIndex language);
     // The entry was chosen: removes the shortcut when it starts this program, and
     // otherwise writes it (over one to elsewhere); logs the outcome and shows the new state.
     void Toggle();

@@ -256,6 +256,7 @@ TEST(StartWithWindows, AShortcutToAnotherCopyShowsUncheckedAndChoosingTheEntryPo
         EXPECT_FALSE(m.dialog.systemMenuChecked(32));
         const std::string& log = m.window.runLog().buffer();
         EXPECT_NE(log.find("] : " + c.line + "\r\n"), std::string::npos) << log;
+        EXPECT_LT(log.find("] : Start...\r\n"), log.find(c.line)) << "among the run's lines, after its first";
         EXPECT_EQ(m.startupShortcut.creates + m.startupShortcut.removes, 0) << "start-up only looks";
 
         m.dialog.SystemCommand(32);
