@@ -26,6 +26,7 @@ struct Settings {
     std::int32_t resetLimit = 0;       // resets the rules may ask for within the window; 0: no limit
     std::int32_t resetLimitHours = 0;  // the window, in hours
     bool titleCut = false;             // the file's title was longer than a window title is read
+    long long pauseUntil = 0;          // LocalSeconds a maintenance pause ends at; 0: none on
 };
 
 // What the operator's view counts; nothing here changes what the program does.
@@ -40,6 +41,7 @@ struct OperatorCounters {
     long long websiteAskedMs = -1;  // when the pass's request went out; -1 none out
     double hungSeconds = 0;         // the watched window, hung as of the last pass
     double fileAgeSeconds = -1;     // the watched file, as of the last look; -1 unknown
+    int programLastResult = -1;     // the watched program at the last pass: -1 none yet, 0 missing, 1 running
 };
 
 struct TickState {

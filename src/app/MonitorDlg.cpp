@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/PromptTexts.h"
+#include "app/ScriptTexts.h"
 #include "device/DeviceSearch.h"
 #include "storage/ConfigFile.h"
 #include "supervision/DisplayAdapters.h"
@@ -47,6 +48,7 @@ const CMonitorDlg::MessageMapEntry CMonitorDlg::kMessageMap[] = {
     {MessageKind::Command, ctl::kWebsiteTest, notify::kButtonClicked, &CMonitorDlg::OnWebsiteTest},
     {MessageKind::QueryEndSession, 0, 0, &CMonitorDlg::OnQueryEndSession},
     {MessageKind::EndSession, 0, 0, &CMonitorDlg::OnEndSession},
+    {MessageKind::ScriptCommand, 0, 0, &CMonitorDlg::OnScriptCommand},
 };
 
 CMonitorDlg::CMonitorDlg(Ports ports)
@@ -65,6 +67,7 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       windowScan_(ports.windows),
       fileLook_(ports.fileTimes, ports.clock) {
     board_.AttachSerialPort(serialPort_.get());
+    door_.FollowPause(&pause_);
 }
 
 // Esc ends the dialog without a handler of ours: the port is released here at the
@@ -102,6 +105,7 @@ bool CMonitorDlg::OnInitDialog() {
     // The menu entries come once the settings have given the language; the about
     // entry stays last.
     startWithWindows_.AddToSystemMenu(state_.settings.language);
+    AddPauseMenuEntries();
     AddAboutMenuEntry();
     dlg_.SetTimer(kTickTimerId, kTickPeriodMs);
     AppendLog("Start...");
@@ -110,6 +114,7 @@ bool CMonitorDlg::OnInitDialog() {
     if (!configNote.empty()) AppendLog(configNote);
     if (state_.settings.titleCut) AppendLog(TextOf(PromptText::TitleCut, state_.settings.language));
     LogPreviousRun();
+    RestorePause();  // after the previous run's line, which may say why a pause is on
     state_.counters.adaptersNow = state_.baselineAdapterCount;
     StartMetrics();
     dlg_.EnableItem(ctl::kSave, false);  // loading the settings touched the edits
@@ -178,6 +183,8 @@ DialogReply CMonitorDlg::OnSysCommand(const DialogEvent& event) {
     switch (event.param & 0xFFF0u) {  // the low four bits belong to the system
     case kAboutCommand: dlg_.RunAboutBox(); return kHandled;
     case kStartWithWindowsCommand: startWithWindows_.Toggle(); return kHandled;
+    case kPauseCommand: StartPause(kPauseMenuMinutes); return kHandled;
+    case kResumeCommand: EndPause(ResumedLine(state_.settings.language)); return kHandled;
     default: return kDefault;
     }
 }

@@ -7,6 +7,7 @@
 #include "ui/ControlIds.h"
 #include "storage/LastRun.h"
 #include "supervision/Metrics.h"
+#include "supervision/ResetHistory.h"
 #include "supervision/StatusPanel.h"
 
 namespace torvik {
@@ -92,6 +93,8 @@ void CMonitorDlg::PublishMetrics() {
     s.resetsInWindow = door_.ResetsInWindow();
     s.resetLimitReached = door_.LimitReached();
     s.runLogWritable = runLog_.writable();
+    s.paused = pause_.On();
+    s.pauseRemainingSeconds = pause_.RemainingSeconds(LocalSeconds(ports_.clock.Now()));
     ports_.metrics.Publish(RenderMetrics(s));
 }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "supervision/ResetHistory.h"
+
 #include "app/PromptTexts.h"
 #include "app/GbkText.h"
 #include "device/OemTable.h"
@@ -57,6 +59,7 @@ constexpr const char* kEntryKeys[] = {
     "WatchFileSeconds",
     "ResetLimit",
     "ResetLimitHours",
+    "PauseUntil",
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -153,6 +156,8 @@ void LoadWatchKeys(const std::string& text, Settings& settings) {
     settings.watchFileSeconds = kWatchFileSecondsDefault;
     if (FindConfigValue(text, "WatchFileSeconds", value) && !value.empty())
         settings.watchFileSeconds = Ranged(ConfigNumber(value), 30, 86400);
+    long long until = 0;
+    if (FindConfigValue(text, "PauseUntil", value) && ParseLocalTime(value, until)) settings.pauseUntil = until;
 }
 
 std::string WatchKeysText(const Settings& settings) {
@@ -167,6 +172,8 @@ std::string WatchKeysText(const Settings& settings) {
         entry("ResetLimit", std::to_string(settings.resetLimit));
         if (settings.resetLimitHours > 0) entry("ResetLimitHours", std::to_string(settings.resetLimitHours));
     }
+    // Only while a pause is on: it outlives a restart of Torvik or of the PC.
+    if (settings.pauseUntil != 0) entry("PauseUntil", FormatLocalTime(LocalTimeAt(settings.pauseUntil)));
     return text;
 }
 

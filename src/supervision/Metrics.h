@@ -9,7 +9,7 @@
 namespace torvik {
 
 // Why a reset command went to the board; the order is the label order in the text.
-enum class ResetCause { Program, Adapters, AdaptersMonitored, Website, ResetNow, Hung, File, Count };
+enum class ResetCause { Program, Adapters, AdaptersMonitored, Website, ResetNow, Hung, File, Command, Count };
 
 struct MetricsSnapshot {
     std::string version;
@@ -35,6 +35,8 @@ struct MetricsSnapshot {
     int resetsInWindow = 0;               // counted resets within the limit's window
     bool resetLimitReached = false;
     bool runLogWritable = true;        // the last line reached RunLog.txt
+    bool paused = false;               // a maintenance pause holds the rules
+    long long pauseRemainingSeconds = 0;
 };
 
 std::string RenderMetrics(const MetricsSnapshot& s);

@@ -79,6 +79,9 @@ constexpr int kWindowTop = 1;
 constexpr int kWindowHeight = 500;
 
 constexpr int kAboutCommand = 16;       // system-menu command of the about entry
+constexpr int kPauseCommand = 48;       // system-menu commands of the maintenance pause
+constexpr int kResumeCommand = 64;
+constexpr int kPauseMenuMinutes = 30;
 constexpr int kTickTimerId = 100;
 constexpr unsigned kTickPeriodMs = 500;
 
