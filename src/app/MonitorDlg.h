@@ -207,6 +207,7 @@ private:
     int RunHelpCommand(const ScriptCommand& command, std::string& out);
     void StartPause(int minutes);
     void EndPause(const std::string& line);
+    void SayPause(const std::string& line);
     void RestorePause();
     void WatchPause();  // each one-second step: the end by time, the status line, the menu
     void SavePause();

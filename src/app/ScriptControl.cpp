@@ -121,17 +121,23 @@ int CMonitorDlg::RunHelpCommand(const ScriptCommand&, std::string& out) {
 
 void CMonitorDlg::StartPause(int minutes) {
     pause_.Start(LocalSeconds(ports_.clock.Now()), minutes);
-    AppendLog(PausedLine(HourMinute(pause_.until()), minutes, state_.settings.language));
+    SayPause(PausedLine(HourMinute(pause_.until()), minutes, state_.settings.language));
     SavePause();
     // A second pause replaces the end the status line shows.
     if (pauseStatus_.shown) dlg_.SetItemText(ctl::kStatusLine, PausedStatusText(HourMinute(pause_.until()), state_.settings.language));
     WatchPause();
 }
 
+// A pause begun or ended goes to the log and to the owner's chat app.
+void CMonitorDlg::SayPause(const std::string& line) {
+    AppendLog(line);
+    notifier_.Send("pause", line);
+}
+
 void CMonitorDlg::EndPause(const std::string& line) {
     if (!pause_.On()) return;
     pause_.Resume();
-    AppendLog(line);
+    SayPause(line);
     SavePause();
     WatchPause();
 }
@@ -160,7 +166,7 @@ void CMonitorDlg::SavePause() {
 
 void CMonitorDlg::WatchPause() {
     if (pause_.Watch(LocalSeconds(ports_.clock.Now())) == MaintenancePause::Change::Ended) {
-        AppendLog(PauseEndedLine(state_.settings.language));
+        SayPause(PauseEndedLine(state_.settings.language));
         SavePause();
     }
     const LanguageIndex language = state_.settings.language;
