@@ -29,6 +29,7 @@ struct Settings {
     std::string notifyUrl;             // the chat app's web hook; empty: no notifications
     std::string notifyFormat;          // the body's format by name; empty: the URL's host decides
     bool notifyOnStart = true;         // the start message goes out
+    long long pauseUntil = 0;          // LocalSeconds a maintenance pause ends at; 0: none on
 };
 
 // What the operator's view counts; nothing here changes what the program does.
@@ -43,6 +44,7 @@ struct OperatorCounters {
     long long websiteAskedMs = -1;  // when the pass's request went out; -1 none out
     double hungSeconds = 0;         // the watched window, hung as of the last pass
     double fileAgeSeconds = -1;     // the watched file, as of the last look; -1 unknown
+    int programLastResult = -1;     // the watched program at the last pass: -1 none yet, 0 missing, 1 running
 };
 
 struct TickState {

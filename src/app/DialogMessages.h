@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace torvik {
 
@@ -17,6 +19,13 @@ enum class MessageKind {
     Notify,         // controlId + notification code (WM_NOTIFY)
     QueryEndSession,  // Windows is about to end the session; a reply result of 1 lets it
     EndSession,       // param: 1 when the session is ending, 0 when the end was called off
+    ScriptCommand,    // script: a second start's arguments; the reply's result is its exit code
+};
+
+// A command a second start of the program hands to the running one, and the text it prints.
+struct ScriptExchange {
+    std::vector<std::string> args;  // GBK
+    std::string output;             // GBK, lines ending in CR LF
 };
 
 struct DialogEvent {
@@ -24,6 +33,7 @@ struct DialogEvent {
     int controlId = 0;
     int code = 0;
     std::uint32_t param = 0;
+    ScriptExchange* script = nullptr;  // ScriptCommand only
 };
 
 // `handled` false means the host runs the default processing of the message.

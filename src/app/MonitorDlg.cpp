@@ -4,6 +4,7 @@
 
 #include "app/PromptTexts.h"
 #include "notify/NotifyTexts.h"
+#include "app/ScriptTexts.h"
 #include "device/DeviceSearch.h"
 #include "storage/ConfigFile.h"
 #include "supervision/DisplayAdapters.h"
@@ -48,6 +49,7 @@ const CMonitorDlg::MessageMapEntry CMonitorDlg::kMessageMap[] = {
     {MessageKind::Command, ctl::kWebsiteTest, notify::kButtonClicked, &CMonitorDlg::OnWebsiteTest},
     {MessageKind::QueryEndSession, 0, 0, &CMonitorDlg::OnQueryEndSession},
     {MessageKind::EndSession, 0, 0, &CMonitorDlg::OnEndSession},
+    {MessageKind::ScriptCommand, 0, 0, &CMonitorDlg::OnScriptCommand},
 };
 
 CMonitorDlg::CMonitorDlg(Ports ports)
@@ -67,6 +69,7 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       fileLook_(ports.fileTimes, ports.clock),
       notifier_(ports.post, ports.clock, runLog_) {
     board_.AttachSerialPort(serialPort_.get());
+    door_.FollowPause(&pause_);
 }
 
 // Esc ends the dialog without a handler of ours: the port is released here at the
@@ -106,6 +109,7 @@ bool CMonitorDlg::OnInitDialog() {
     const std::string shortcutNote = startWithWindows_.AddToSystemMenu(state_.settings.language);
     if (!UrlHost(state_.settings.notifyUrl).empty() && dlg_.HasSystemMenu())
         dlg_.AppendSystemMenuItem(kTestMessageCommand, TestMenuText(state_.settings.language));
+    AddPauseMenuEntries();
     AddAboutMenuEntry();
     dlg_.SetTimer(kTickTimerId, kTickPeriodMs);
     AppendLog("Start...");
@@ -115,6 +119,7 @@ bool CMonitorDlg::OnInitDialog() {
     if (state_.settings.titleCut) AppendLog(TextOf(PromptText::TitleCut, state_.settings.language));
     if (!shortcutNote.empty()) AppendLog(shortcutNote);
     LogPreviousRun();
+    RestorePause();  // after the previous run's line, which may say why a pause is on
     StartNotifications();
     state_.counters.adaptersNow = state_.baselineAdapterCount;
     StartMetrics();
@@ -188,6 +193,8 @@ DialogReply CMonitorDlg::OnSysCommand(const DialogEvent& event) {
         if (!notifier_.Enabled()) return kDefault;
         notifier_.SendTest();
         return kHandled;
+    case kPauseCommand: StartPause(kPauseMenuMinutes); return kHandled;
+    case kResumeCommand: EndPause(ResumedLine(state_.settings.language)); return kHandled;
     default: return kDefault;
     }
 }

@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "app/CloseGuard.h"
 #include "app/DialogMessages.h"
+#include "app/ScriptCommands.h"
 #include "app/StartWithWindows.h"
 #include "device/CommandProtocol.h"
 #include "device/DeviceSearch.h"
@@ -32,6 +33,7 @@
 #include "supervision/AdapterFailureWatch.h"
 #include "supervision/FileLookProbe.h"
 #include "supervision/HungWindowRule.h"
+#include "supervision/MaintenancePause.h"
 #include "supervision/ResetDoor.h"
 #include "supervision/SleepGuard.h"
 #include "supervision/WatchedFileRule.h"
@@ -188,6 +190,28 @@ private:
     void WatchLinkEvents();  // logs a board lost and found again
     void WatchResetLimit();
     void StartNotifications();  // where messages go, the start message and the menu's test entry
+    // Shows `text` on the status line while `show` and a board is linked, and puts
+    // back what it said before once `show` ends.
+    struct StatusOverlay {
+        bool shown = false;
+        std::string before;
+    };
+    void OverlayStatus(StatusOverlay& overlay, bool show, const std::string& text);
+
+    // Scripts and the maintenance pause.
+    DialogReply OnScriptCommand(const DialogEvent& event);
+    int RunPauseCommand(const ScriptCommand& command, std::string& out);
+    int RunResumeCommand(const ScriptCommand& command, std::string& out);
+    int RunResetCommand(const ScriptCommand& command, std::string& out);
+    int RunStatusCommand(const ScriptCommand& command, std::string& out);
+    int RunHelpCommand(const ScriptCommand& command, std::string& out);
+    void StartPause(int minutes);
+    void EndPause(const std::string& line);
+    void SayPause(const std::string& line);
+    void RestorePause();
+    void WatchPause();  // each one-second step: the end by time, the status line, the menu
+    void SavePause();
+    void AddPauseMenuEntries();
 
     Ports ports_;
     DialogPort& dlg_;
@@ -226,8 +250,9 @@ private:
     HungWindowRule hungRule_;
     WatchedFileRule fileRule_;
     FileLookProbe fileLook_;
-    bool limitShown_ = false;     // the status line says the reset limit is reached
-    std::string statusBeforeLimit_;  // what it said before
+    StatusOverlay limitStatus_;  // the status line says the reset limit is reached
+    MaintenancePause pause_;
+    StatusOverlay pauseStatus_;  // the status line says the pause is on
     Notifier notifier_;
     int limitEpisodesNotified_ = 0;  // reset-limit episodes the owner was told of
 };

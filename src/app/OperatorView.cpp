@@ -9,6 +9,7 @@
 #include "ui/ControlIds.h"
 #include "storage/LastRun.h"
 #include "supervision/Metrics.h"
+#include "supervision/ResetHistory.h"
 #include "supervision/StatusPanel.h"
 
 namespace torvik {
@@ -106,6 +107,8 @@ void CMonitorDlg::PublishMetrics() {
     s.notificationsSent = notified.sent;
     s.notificationsFailed = notified.failed;
     s.notificationsDropped = notified.dropped;
+    s.paused = pause_.On();
+    s.pauseRemainingSeconds = pause_.RemainingSeconds(LocalSeconds(ports_.clock.Now()));
     ports_.metrics.Publish(RenderMetrics(s));
 }
 

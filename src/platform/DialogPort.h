@@ -76,6 +76,8 @@ public:
     virtual void AppendSystemMenuItem(int command, const std::string& text) = 0;
     // Shows or clears the check mark of a system-menu entry.
     virtual void CheckSystemMenuItem(int command, bool checked) = 0;
+    // Greys a system-menu entry out, or makes it choosable again.
+    virtual void EnableSystemMenuItem(int command, bool enable) = 0;
 
     virtual std::string LoadStringResource(int id) = 0;
     virtual IconHandle LoadIconResource(int id) = 0;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "supervision/ResetHistory.h"
+
 #include "app/PromptTexts.h"
 #include "app/GbkText.h"
 #include "device/OemTable.h"
@@ -60,6 +62,7 @@ constexpr const char* kEntryKeys[] = {
     "NotifyUrl",
     "NotifyFormat",
     "NotifyOnStart",
+    "PauseUntil",
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -160,6 +163,8 @@ void LoadWatchKeys(const std::string& text, Settings& settings) {
     if (FindConfigValue(text, "NotifyUrl", value)) settings.notifyUrl = value;
     if (FindConfigValue(text, "NotifyFormat", value)) settings.notifyFormat = value;
     if (FindConfigValue(text, "NotifyOnStart", value) && !value.empty()) settings.notifyOnStart = ConfigNumber(value) != 0;
+    long long until = 0;
+    if (FindConfigValue(text, "PauseUntil", value) && ParseLocalTime(value, until)) settings.pauseUntil = until;
 }
 
 std::string WatchKeysText(const Settings& settings) {
@@ -177,6 +182,8 @@ std::string WatchKeysText(const Settings& settings) {
     if (!settings.notifyUrl.empty()) entry("NotifyUrl", OneLine(settings.notifyUrl));
     if (!settings.notifyFormat.empty()) entry("NotifyFormat", OneLine(settings.notifyFormat));
     if (!settings.notifyOnStart) entry("NotifyOnStart", "0");
+    // Only while a pause is on: it outlives a restart of Torvik or of the PC.
+    if (settings.pauseUntil != 0) entry("PauseUntil", FormatLocalTime(LocalTimeAt(settings.pauseUntil)));
     return text;
 }
 

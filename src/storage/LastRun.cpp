@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "app/ScriptTexts.h"
+
 namespace torvik {
 namespace {
 
@@ -67,6 +69,11 @@ bool EndsWith(const std::string& text, const std::string& end) {
 ResetReason ReasonBefore(const Entry* previous, std::string& detail) {
     if (previous) {
         const std::string& m = previous->message;
+        for (const char* head : {kResetRequestedEnglish, kResetRequestedChinese})
+            if (m.compare(0, std::strlen(head), head) == 0) {
+                detail = m.substr(std::strlen(head));
+                return ResetReason::Command;
+            }
         if (m.size() > 1 && m[0] == '"' && EndsWith(m, "\" is not running!")) {
             detail = m;
             return ResetReason::Program;
@@ -108,6 +115,7 @@ const ReasonText kReasonTexts[] = {
     {"the scheduled restart came due", "定时重启时间到"},
     {"the watched window was not responding", "监控的窗口没有响应"},
     {"the watched file had stopped changing", "监控的文件不再变化"},
+    {"", ""},  // a script's reset: its own reason stands in
 };
 
 }  // namespace
@@ -156,6 +164,9 @@ std::string LastRunMessage(const LastRun& run, LanguageIndex language) {
     case LastRunEnding::Closed:
         return chinese ? "上次运行：" + run.time + " 正常关闭。" : "Last run: closed normally at " + run.time + ".";
     case LastRunEnding::ResetRequested: {
+        if (run.reason == ResetReason::Command)
+            return chinese ? "上次运行：" + run.time + " 请求重启，原因：" + run.detail + "。"
+                           : "Last run: restart requested at " + run.time + ": " + run.detail + ".";
         const ReasonText& reason = kReasonTexts[static_cast<int>(run.reason)];
         const std::string detail = run.detail.empty() ? "" : " " + run.detail;
         return chinese ? "上次运行：" + run.time + " 请求重启，原因：" + reason.chinese + "。" + detail

@@ -18,13 +18,13 @@ constexpr std::size_t kLastRunTailBytes = 64 * 1024;
 enum class LastRunEnding { None, Closed, ResetRequested, Stopped };
 
 // Why the previous run asked for a restart.
-enum class ResetReason { Program, Adapters, AdaptersMonitored, Website, ResetNow, ScheduledRestart, Hung, File };
+enum class ResetReason { Program, Adapters, AdaptersMonitored, Website, ResetNow, ScheduledRestart, Hung, File, Command };
 
 struct LastRun {
     LastRunEnding ending = LastRunEnding::None;
     ResetReason reason = ResetReason::Program;  // for ResetRequested
     std::string time;                           // "YYYY-MM-DD HH:MM:SS" of the deciding line
-    std::string detail;                         // the reason line, where there is one
+    std::string detail;                         // the reason line, where there is one; a script's own reason
 };
 
 // Reads the verdict from the end of a run log. `tail` holds the log's last bytes;

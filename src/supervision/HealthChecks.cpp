@@ -17,6 +17,7 @@ void CMonitorDlg::RunHealthChecks() {
 }
 
 void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing, bool programHung) {
+    state_.counters.programLastResult = programMissing ? 0 : 1;
     if (programMissing) door_.RequestReset(ResetCause::Program);
     if (programHung) door_.RequestReset(ResetCause::Hung);
     // The file's time is read on a worker; its verdict comes at a later tick.

@@ -6,7 +6,7 @@ namespace torvik {
 namespace {
 
 const char* const kCauseLabels[] = {"program", "adapters", "adapters_monitored", "website",
-                                    "reset_now", "hung",    "file"};
+                                    "reset_now", "hung",    "file",    "command"};
 
 class Exposition {
 public:
@@ -90,6 +90,9 @@ std::string RenderMetrics(const MetricsSnapshot& s) {
           s.resetsInWindow);
     e.One("torvik_reset_limit_reached", "gauge", "1 while the reset limit keeps the rules from resetting.",
           s.resetLimitReached ? 1 : 0);
+    e.One("torvik_paused", "gauge", "1 while a maintenance pause holds the watch rules.", s.paused ? 1 : 0);
+    e.One("torvik_pause_remaining_seconds", "gauge", "Seconds left of the maintenance pause.",
+          static_cast<double>(s.pauseRemainingSeconds));
     e.One("torvik_runlog_writable", "gauge", "1 while lines reach RunLog.txt.", s.runLogWritable ? 1 : 0);
     e.One("torvik_notifications_sent_total", "counter", "Notifications the chat app's server took.",
           static_cast<double>(s.notificationsSent));

@@ -9,7 +9,7 @@
 namespace torvik {
 
 // Why a reset command went to the board; the order is the label order in the text.
-enum class ResetCause { Program, Adapters, AdaptersMonitored, Website, ResetNow, Hung, File, Count };
+enum class ResetCause { Program, Adapters, AdaptersMonitored, Website, ResetNow, Hung, File, Command, Count };
 
 struct MetricsSnapshot {
     std::string version;
@@ -38,6 +38,8 @@ struct MetricsSnapshot {
     std::uint64_t notificationsSent = 0;
     std::uint64_t notificationsFailed = 0;   // failed attempts
     std::uint64_t notificationsDropped = 0;  // messages given up or pushed out of a full queue
+    bool paused = false;               // a maintenance pause holds the rules
+    long long pauseRemainingSeconds = 0;
 };
 
 std::string RenderMetrics(const MetricsSnapshot& s);

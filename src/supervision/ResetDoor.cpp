@@ -9,20 +9,23 @@ namespace torvik {
 namespace {
 
 // What may hold a reset, per cause. The user's own Reset now is neither held nor
-// counted: pressing it is a decision, not a loop.
+// counted: pressing it is a decision, not a loop. A script's reset is counted, as
+// a script can loop as a rule can, but a maintenance pause holds only the rules.
 struct CausePolicy {
     bool heldAtSessionEnd;
+    bool heldByPause;
     bool counted;  // toward the reset limit
     const char* line;
 };
 const CausePolicy kPolicies[] = {
-    /* Program */ {true, true, "Reboot the system!"},
-    /* Adapters */ {true, true, "Reboot the system!"},
-    /* AdaptersMonitored */ {true, true, "Reboot the system!"},
-    /* Website */ {true, true, "Reboot the system!"},
-    /* ResetNow */ {false, false, "Reset the system now!"},
-    /* Hung */ {true, true, "Reboot the system!"},
-    /* File */ {true, true, "Reboot the system!"},
+    /* Program */ {true, true, true, "Reboot the system!"},
+    /* Adapters */ {true, true, true, "Reboot the system!"},
+    /* AdaptersMonitored */ {true, true, true, "Reboot the system!"},
+    /* Website */ {true, true, true, "Reboot the system!"},
+    /* ResetNow */ {false, false, false, "Reset the system now!"},
+    /* Hung */ {true, true, true, "Reboot the system!"},
+    /* File */ {true, true, true, "Reboot the system!"},
+    /* Command */ {true, false, true, "Reboot the system!"},
 };
 static_assert(sizeof kPolicies / sizeof kPolicies[0] == static_cast<int>(ResetCause::Count),
               "every cause needs its policy");
@@ -72,6 +75,7 @@ void ResetDoor::Watch() {
 bool ResetDoor::RequestReset(ResetCause cause) {
     const CausePolicy& policy = kPolicies[static_cast<int>(cause)];
     if (policy.heldAtSessionEnd && sessionEnding_) return false;  // the PC is restarting anyway
+    if (policy.heldByPause && pause_ && pause_->On()) return false;  // the user is at work on the PC
     if (policy.counted && settings_.resetLimit > 0) {
         Watch();
         if (LimitReached()) {

@@ -10,6 +10,7 @@
 #include "device/CommandProtocol.h"
 #include "platform/Clock.h"
 #include "storage/RunLog.h"
+#include "supervision/MaintenancePause.h"
 #include "supervision/ResetHistory.h"
 
 namespace torvik {
@@ -29,6 +30,9 @@ public:
     void LoadHistory() { history_.Load(); }
     // From Windows' question until the end of the session is called off, the rules reset nothing.
     void HoldForSessionEnd(bool hold) { sessionEnding_ = hold; }
+    // While this pause is on, the rules reset nothing.
+    void FollowPause(const MaintenancePause* pause) { pause_ = pause; }
+    bool SessionEnding() const { return sessionEnding_; }
 
     // Logs the reset line and has the board reset the PC, unless something holds
     // the reset. True when the reset byte went out.
@@ -55,6 +59,7 @@ private:
     const Settings& settings_;
     ResetHistory history_;
     bool sessionEnding_ = false;
+    const MaintenancePause* pause_ = nullptr;
     bool limitSaid_ = false;  // the episode's "limit reached" line is in the log
     int limitEpisodes_ = 0;
     std::string limitLine_;

@@ -55,6 +55,19 @@ std::string FormatLocalTime(const LocalTime& t) {
     return text;
 }
 
+bool ParseLocalTime(const std::string& text, long long& seconds) {
+    LocalTime t;
+    char tail = 0;
+    if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
+                                          &t.minute, &t.second, &tail) != 6)
+        return false;
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 59 ||
+        t.hour < 0 || t.minute < 0 || t.second < 0)
+        return false;
+    seconds = LocalSeconds(t);
+    return true;
+}
+
 std::string ResetHistory::Text(const std::vector<long long>& times) {
     std::string text;
     const std::size_t first = times.size() > kResetHistoryKept ? times.size() - kResetHistoryKept : 0;
@@ -72,15 +85,9 @@ bool ResetHistory::Parse(const std::string& text, std::vector<long long>& times)
         start = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
-        LocalTime t;
-        char tail = 0;
-        if (line.size() != 19 || std::sscanf(line.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day,
-                                              &t.hour, &t.minute, &t.second, &tail) != 6)
-            return false;
-        if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 59 ||
-            t.hour < 0 || t.minute < 0 || t.second < 0)
-            return false;
-        times.push_back(LocalSeconds(t));
+        long long seconds = 0;
+        if (!ParseLocalTime(line, seconds)) return false;
+        times.push_back(seconds);
     }
     return true;
 }

@@ -18,6 +18,8 @@ constexpr std::size_t kResetHistoryKept = 100;
 long long LocalSeconds(const LocalTime& t);
 LocalTime LocalTimeAt(long long seconds);
 std::string FormatLocalTime(const LocalTime& t);
+// Reads "YYYY-MM-DD HH:MM:SS" as LocalSeconds; false for any other text.
+bool ParseLocalTime(const std::string& text, long long& seconds);
 
 // The history in memory, each time as LocalSeconds, oldest first.
 class ResetHistory {

@@ -28,7 +28,8 @@ void CMonitorDlg::SupervisionTick() {
     dlg_.SetItemText(ctl::kStatusPanel, BuildStatusPanel(tick, settings.restartDays, remaining, settings.language));
 
     // Ticks go on inside a failure box of the restart; they feed but open no second box.
-    if (settings.restartDays > 0 && remaining < 10 && !restartBoxOpen_) {
+    // A maintenance pause holds the restart; it comes once the pause ends.
+    if (settings.restartDays > 0 && remaining < 10 && !restartBoxOpen_ && !pause_.On()) {
         AppendLog("System timing reboot!");
         restartBoxOpen_ = true;
         RebootSystem(ports_.shutdown, [this](bool hold) { HoldBoardThroughSessionEnd(hold); });
@@ -47,14 +48,18 @@ void CMonitorDlg::WatchResetLimit() {
         limitEpisodesNotified_ = door_.LimitEpisodes();
         notifier_.Send("reset_limit", door_.LimitLine());
     }
-    const bool show = state_.link.connected && door_.LimitReached();
-    if (show == limitShown_) return;
-    limitShown_ = show;
+    OverlayStatus(limitStatus_, door_.LimitReached(), LimitStatusText(state_.settings.language));
+}
+
+void CMonitorDlg::OverlayStatus(StatusOverlay& overlay, bool show, const std::string& text) {
+    show = show && state_.link.connected;
+    if (show == overlay.shown) return;
+    overlay.shown = show;
     if (show) {
-        statusBeforeLimit_ = dlg_.GetItemText(ctl::kStatusLine);
-        dlg_.SetItemText(ctl::kStatusLine, LimitStatusText(state_.settings.language));
+        overlay.before = dlg_.GetItemText(ctl::kStatusLine);
+        dlg_.SetItemText(ctl::kStatusLine, text);
     } else if (state_.link.connected) {  // a board that was lost gets its line from the search
-        dlg_.SetItemText(ctl::kStatusLine, statusBeforeLimit_);
+        dlg_.SetItemText(ctl::kStatusLine, overlay.before);
     }
 }
 
@@ -78,6 +83,7 @@ void CMonitorDlg::OneSecondStep() {
     if (tick.cycleCounter % 10 == 9 && IsChecked(dlg_, ctl::kShowTimeCheck)) SendTimeDisplayNow();
     if (tick.cycleCounter % 10 == 7 && IsChecked(dlg_, ctl::kShowCardsCheck))
         board_.SendAdapterCountDisplay(state_.baselineAdapterCount);
+    WatchPause();  // before the pass, which a pause that just ended no longer holds
     if (tick.cycleCounter % 20 == 19 && !sessionEnding_) RunHealthChecks();
     if (!state_.link.connected) SearchDevice();  // read afresh: a send above may have lost the board
     sleepGuard_.Follow(state_.link.connected);

@@ -80,6 +80,9 @@ constexpr int kWindowHeight = 500;
 
 constexpr int kAboutCommand = 16;       // system-menu command of the about entry
 constexpr int kTestMessageCommand = 48; // system-menu command: send a test notification
+constexpr int kPauseCommand = 64;       // system-menu commands of the maintenance pause
+constexpr int kResumeCommand = 80;
+constexpr int kPauseMenuMinutes = 30;
 constexpr int kTickTimerId = 100;
 constexpr unsigned kTickPeriodMs = 500;
 

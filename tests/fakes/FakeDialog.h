@@ -77,6 +77,11 @@ public:
     IconHandle smallIcon() const { return smallIcon_; }
     // The check mark of a system-menu entry.
     bool systemMenuChecked(int command) const;
+    // Entries are enabled until greyed out.
+    bool systemMenuEnabled(int command) const {
+        const auto it = systemMenuEnabled_.find(command);
+        return it == systemMenuEnabled_.end() || it->second;
+    }
     // The control with the keyboard focus (0: none).
     int focusedItem() const { return focused_; }
 
@@ -133,6 +138,7 @@ public:
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(int command, const std::string& text) override;
     void CheckSystemMenuItem(int command, bool checked) override { systemMenuChecks_[command] = checked; }
+    void EnableSystemMenuItem(int command, bool enable) override { systemMenuEnabled_[command] = enable; }
     std::string LoadStringResource(int id) override;
     IconHandle LoadIconResource(int id) override { return static_cast<IconHandle>(0x1000 + id); }
     void SetIcon(IconHandle icon, bool big) override { (big ? bigIcon_ : smallIcon_) = icon; }
@@ -157,6 +163,7 @@ private:
     std::vector<int> tabOrder_;  // template order
     int focused_ = 0;
     std::map<int, bool> systemMenuChecks_;
+    std::map<int, bool> systemMenuEnabled_;
     std::vector<int> zOrder_;  // top first; the template's order at creation
     Rect window_;
     bool ended_ = false;

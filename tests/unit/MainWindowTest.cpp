@@ -45,8 +45,10 @@ const CloseWay kCloseWays[] = {
 TEST(MainWindow, StartUpAddsTheAboutEntryIconsSlidersTimerAndDisablesSave) {
     MainWindow m;
     m.Start();
-    EXPECT_EQ(m.dialog.systemMenu(), (std::vector<std::string>{"", "Start with Windows", "", "关于 Quellon(&A)..."}));
-    EXPECT_EQ(m.dialog.systemMenuCommands(), (std::vector<int>{-1, 32, -1, 16}));
+    EXPECT_EQ(m.dialog.systemMenu(),
+              (std::vector<std::string>{"", "Start with Windows", "Pause supervision for 30 minutes",
+                                        "Resume supervision", "", "关于 Quellon(&A)..."}));
+    EXPECT_EQ(m.dialog.systemMenuCommands(), (std::vector<int>{-1, 32, 64, 80, -1, 16}));
     EXPECT_EQ(m.dialog.bigIcon(), m.window.windowIcon());
     EXPECT_EQ(m.dialog.smallIcon(), m.window.windowIcon());
     EXPECT_NE(m.window.windowIcon(), 0u);
@@ -89,7 +91,9 @@ TEST(MainWindow, AboutEntryIsLeftOutWithoutSystemMenuOrText) {
     MainWindow noText;
     noText.dialog.strings.clear();
     noText.Start();
-    EXPECT_EQ(noText.dialog.systemMenu(), (std::vector<std::string>{"", "Start with Windows"}));
+    EXPECT_EQ(noText.dialog.systemMenu(), (std::vector<std::string>{"", "Start with Windows",
+                                                                     "Pause supervision for 30 minutes",
+                                                                     "Resume supervision"}));
 }
 
 TEST(MainWindow, SystemCommandsSixteenToThirtyOneOpenTheAboutBoxOthersGoToDefault) {
@@ -97,7 +101,7 @@ TEST(MainWindow, SystemCommandsSixteenToThirtyOneOpenTheAboutBoxOthersGoToDefaul
     m.Start();
     for (unsigned command : {16u, 17u, 31u}) EXPECT_TRUE(m.dialog.SystemCommand(command).handled) << command;
     EXPECT_EQ(m.dialog.aboutBoxRuns(), 3);
-    for (unsigned command : {48u, 15u, 0xF020u /* minimise */, 0xF010u /* move */})
+    for (unsigned command : {96u, 15u, 0xF020u /* minimise */, 0xF010u /* move */})
         EXPECT_FALSE(m.dialog.SystemCommand(command).handled) << command;
     EXPECT_EQ(m.dialog.aboutBoxRuns(), 3);
 }
@@ -187,14 +191,20 @@ TEST(StartWithWindows, TheEntryIsInTheWindowsLanguageAndCheckedWhenTheShortcutIs
         const char* config;
         bool shortcut;
         const char* entry;
+        const char* pause;
+        const char* resume;
     };
-    for (const Case& c : {Case{"language=0;", false, "Start with Windows"}, Case{"language=0;", true, "Start with Windows"},
-                          Case{"language=1;", true, "开机自动运行"}}) {
+    for (const Case& c : {Case{"language=0;", false, "Start with Windows", "Pause supervision for 30 minutes",
+                               "Resume supervision"},
+                          Case{"language=0;", true, "Start with Windows", "Pause supervision for 30 minutes",
+                               "Resume supervision"},
+                          Case{"language=1;", true, "开机自动运行", "暂停监控30分钟", "恢复监控"}}) {
         MainWindow m;
         ScratchFolder::Write("config.inf", c.config);
         m.startupShortcut.exists = c.shortcut;
         m.Start();
-        EXPECT_EQ(m.dialog.systemMenu(), (std::vector<std::string>{"", c.entry, "", "关于 Quellon(&A)..."})) << c.config;
+        EXPECT_EQ(m.dialog.systemMenu(), (std::vector<std::string>{"", c.entry, c.pause, c.resume, "", "关于 Quellon(&A)..."}))
+            << c.config;
         EXPECT_EQ(m.dialog.systemMenuChecked(32), c.shortcut) << c.config;
         EXPECT_EQ(m.startupShortcut.creates + m.startupShortcut.removes, 0) << "start-up only looks";
     }

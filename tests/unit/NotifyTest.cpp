@@ -329,6 +329,18 @@ TEST(NotifyEvents, TheResetLimitReachedIsSentOnce) {
     EXPECT_NE(bodies[0].find("Reset limit reached: 1 resets in 24 hours."), std::string::npos) << bodies[0];
 }
 
+TEST(NotifyEvents, APauseBegunAndEndedIsSent) {
+    Notified p("timeout=180;language=0;NotifyUrl=http://127.0.0.1:9/h;NotifyOnStart=0;");
+    p.dialog.SystemCommand(kPauseCommand);
+    p.dialog.SystemCommand(kResumeCommand);
+    p.Settle();
+    const std::vector<std::string> bodies = p.Bodies();
+    ASSERT_EQ(bodies.size(), 2u) << p.Log();
+    EXPECT_NE(bodies[0].find("\"event\":\"pause\""), std::string::npos) << bodies[0];
+    EXPECT_NE(bodies[0].find("Supervision paused until "), std::string::npos) << bodies[0];
+    EXPECT_NE(bodies[1].find("Supervision resumed."), std::string::npos) << bodies[1];
+}
+
 TEST(NotifyEvents, TheSystemMenuSendsATestMessageAndLogsItsOutcome) {
     for (LanguageIndex language : {kEnglish, kChinese}) {
         Notified p(std::string("timeout=180;language=") + (language ? "1" : "0") +

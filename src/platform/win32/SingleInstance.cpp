@@ -112,12 +112,17 @@ SingleInstance::~SingleInstance() {
     if (mutex_) CloseHandle(mutex_);
 }
 
-void ShowRunningInstance() {
+HWND FindRunningInstance() {
     Search search{ExeFolder()};
     EnumWindows(TakeIfSameFolder, reinterpret_cast<LPARAM>(&search));
-    if (!search.found) return;
-    ShowWindow(search.found, IsIconic(search.found) ? SW_RESTORE : SW_SHOW);
-    SetForegroundWindow(search.found);
+    return search.found;
+}
+
+void ShowRunningInstance() {
+    const HWND found = FindRunningInstance();
+    if (!found) return;
+    ShowWindow(found, IsIconic(found) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(found);
 }
 
 }  // namespace torvik::win32

@@ -31,6 +31,8 @@ std::wstring ExeFolder();
 // The mutex name for a folder: the same for every path that leads to it; from its
 // path, whatever its letter case, when the folder cannot be opened.
 std::wstring InstanceMutexName(const std::wstring& folder);
+// The main window of the Torvik already running from this folder; null when none is.
+HWND FindRunningInstance();
 // Brings the main window of the Torvik already running from this folder to the front.
 void ShowRunningInstance();
 

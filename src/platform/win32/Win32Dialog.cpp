@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win32/Gbk.h"
+#include "platform/win32/ScriptChannel.h"
 #include "ui/ControlIds.h"
 
 namespace torvik::win32 {
@@ -65,6 +66,7 @@ INT_PTR Win32Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_QUERYENDSESSION: event = {MessageKind::QueryEndSession, 0, 0, 0}; break;
     case WM_ENDSESSION: event = {MessageKind::EndSession, 0, 0, wParam ? 1u : 0u}; break;
+    case WM_COPYDATA: return HandleScriptCommand(wParam, lParam);
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         event = {MessageKind::Notify, static_cast<int>(header->idFrom), static_cast<int>(header->code), 0};
@@ -85,6 +87,19 @@ INT_PTR Win32Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     return FALSE;
+}
+
+// A script's command from a second start: answered at once, while the caller waits.
+INT_PTR Win32Dialog::HandleScriptCommand(WPARAM wParam, LPARAM lParam) {
+    ScriptExchange exchange;
+    std::wstring replyName;
+    if (!ReadScriptRequest(wParam, lParam, exchange, replyName)) return FALSE;
+    DialogEvent event{MessageKind::ScriptCommand, 0, 0, 0};
+    event.script = &exchange;
+    const DialogReply reply = handler_->Dispatch(event);
+    WriteScriptReply(replyName, exchange.output);
+    SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, ScriptResult(static_cast<int>(reply.result)));
+    return TRUE;
 }
 
 std::string Win32Dialog::GetItemText(int id) { return GbkFromWide(WindowTextW(Item(id))); }
@@ -193,6 +208,11 @@ void Win32Dialog::AppendSystemMenuItem(int command, const std::string& text) {
 void Win32Dialog::CheckSystemMenuItem(int command, bool checked) {
     CheckMenuItem(GetSystemMenu(hwnd_, FALSE), static_cast<UINT>(command),
                   MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void Win32Dialog::EnableSystemMenuItem(int command, bool enable) {
+    EnableMenuItem(GetSystemMenu(hwnd_, FALSE), static_cast<UINT>(command),
+                   MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
 }
 
 std::string Win32Dialog::LoadStringResource(int id) {

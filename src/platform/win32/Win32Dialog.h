@@ -49,6 +49,7 @@ public:
     void AppendSystemMenuSeparator() override;
     void AppendSystemMenuItem(int command, const std::string& text) override;
     void CheckSystemMenuItem(int command, bool checked) override;
+    void EnableSystemMenuItem(int command, bool enable) override;
     std::string LoadStringResource(int id) override;
     IconHandle LoadIconResource(int id) override;
     void SetIcon(IconHandle icon, bool big) override;
@@ -65,6 +66,7 @@ public:
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleScriptCommand(WPARAM wParam, LPARAM lParam);
     HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
     LRESULT SendItem(int id, UINT message, WPARAM wParam, LPARAM lParam) const {
         return SendDlgItemMessageW(hwnd_, id, message, wParam, lParam);

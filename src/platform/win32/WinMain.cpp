@@ -1,6 +1,7 @@
 // Entry point of Torvik.exe: wires the Win32 services to the application object.
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "app/MonitorApp.h"
 #include "platform/win32/Win32Clock.h"
@@ -16,6 +17,7 @@
 #include "platform/win32/Win32SerialDevice.h"
 #include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32Shutdown.h"
+#include "platform/win32/ScriptChannel.h"
 #include "platform/win32/SingleInstance.h"
 #include "platform/win32/Win32StartupShortcut.h"
 #include "platform/win32/Win32WindowList.h"
@@ -25,6 +27,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Before anything touches a file: config.inf and RunLog.txt live beside the
     // program, also when a Run key or a scheduled task starts it in System32.
     torvik::win32::WorkInExecutableFolder();
+    // With arguments this start is a script's command to the running copy: it
+    // prints the answer, ends with its exit code and never shows a window.
+    int argc = 0;
+    if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc); argv && argc > 1)
+        ExitProcess(static_cast<UINT>(torvik::win32::RunScriptCaller(argc, argv)));
     torvik::win32::SingleInstance folderInstance;
     if (!folderInstance.first()) {
         torvik::win32::ShowRunningInstance();

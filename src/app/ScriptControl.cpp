@@ -1,0 +1,186 @@
+// What a script asks of the running copy (through a second start of the program),
+// and the maintenance pause it and the system menu can start and end.
+#include <cstdio>
+
+#include "app/MonitorDlg.h"
+#include "app/ScriptTexts.h"
+#include "storage/ConfigFile.h"
+#include "supervision/ResetHistory.h"
+#include "supervision/StatusPanel.h"
+#include "ui/ControlIds.h"
+
+namespace torvik {
+namespace {
+
+std::string HourMinute(long long localSeconds) {
+    const LocalTime at = LocalTimeAt(localSeconds);
+    char hhmm[8];
+    std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", at.hour % 100, at.minute % 100);
+    return hhmm;
+}
+
+// The last result of a watched target, as the status command prints it.
+std::string LastResult(int result, const char* good, const char* bad) {
+    return result < 0 ? "not checked yet" : result ? good : bad;
+}
+
+}  // namespace
+
+DialogReply CMonitorDlg::OnScriptCommand(const DialogEvent& event) {
+    using Runner = int (CMonitorDlg::*)(const ScriptCommand&, std::string&);
+    static const struct {
+        ScriptVerb verb;
+        Runner run;
+    } kRunners[] = {
+        {ScriptVerb::Pause, &CMonitorDlg::RunPauseCommand},   {ScriptVerb::Resume, &CMonitorDlg::RunResumeCommand},
+        {ScriptVerb::Reset, &CMonitorDlg::RunResetCommand},   {ScriptVerb::Status, &CMonitorDlg::RunStatusCommand},
+        {ScriptVerb::Help, &CMonitorDlg::RunHelpCommand},
+    };
+    ScriptExchange& exchange = *event.script;
+    const ScriptParse parse = ParseScriptCommand(exchange.args);
+    if (!parse.ok) {
+        exchange.output = parse.error + "\r\n" + ScriptUsage();
+        return {true, kExitBadArguments};
+    }
+    for (const auto& runner : kRunners)
+        if (runner.verb == parse.command.verb) return {true, (this->*runner.run)(parse.command, exchange.output)};
+    return {true, kExitBadArguments};
+}
+
+int CMonitorDlg::RunPauseCommand(const ScriptCommand& command, std::string& out) {
+    StartPause(command.minutes);
+    out = "Supervision paused until " + FormatLocalTime(LocalTimeAt(pause_.until())) + ".\r\n";
+    return kExitDone;
+}
+
+int CMonitorDlg::RunResumeCommand(const ScriptCommand&, std::string& out) {
+    if (!pause_.On()) {
+        out = "No pause is on.\r\n";
+        return kExitDone;
+    }
+    EndPause(ResumedLine(state_.settings.language));
+    out = "Supervision resumed.\r\n";
+    return kExitDone;
+}
+
+int CMonitorDlg::RunResetCommand(const ScriptCommand& command, std::string& out) {
+    if (!state_.link.connected) {
+        out = "Refused: no watchdog board is linked, so no reset can be sent.\r\n";
+        return kExitRefused;
+    }
+    if (door_.SessionEnding()) {
+        out = "Refused: Windows is ending the session; the PC restarts anyway.\r\n";
+        return kExitRefused;
+    }
+    AppendLog(ResetRequestedLine(command.reason, state_.settings.language));
+    const std::uint64_t sent = state_.counters.resetCommands[static_cast<int>(ResetCause::Command)];
+    if (!door_.RequestReset(ResetCause::Command)) {
+        out = "Refused: the reset limit is reached (see RunLog.txt).\r\n";
+        return kExitRefused;
+    }
+    if (state_.counters.resetCommands[static_cast<int>(ResetCause::Command)] == sent) {
+        out = "Refused: the reset did not reach the board.\r\n";
+        return kExitRefused;
+    }
+    out = "Reset sent to the board.\r\n";
+    return kExitDone;
+}
+
+int CMonitorDlg::RunStatusCommand(const ScriptCommand&, std::string& out) {
+    const LinkState& link = state_.link;
+    const OperatorCounters& c = state_.counters;
+    const Settings& settings = state_.settings;
+    const auto line = [&out](const std::string& text) { out += text + "\r\n"; };
+    line(link.connected ? "Board: linked on " + BoardPortName(link) : "Board: not linked");
+    if (link.connected)
+        line(link.overHid ? "Firmware: HID board" : "Firmware: " + std::to_string(link.serialVersionCode));
+    line(c.lastFeedMs < 0 ? "Last feed: none"
+                          : "Last feed: " + std::to_string((ports_.clock.MonotonicMs() - c.lastFeedMs) / 1000) +
+                                " s ago");
+    line(pause_.On() ? "Paused until: " + FormatLocalTime(LocalTimeAt(pause_.until())) : "Paused: no");
+    const std::string program = dlg_.GetItemText(ctl::kProgramEdit);
+    line(program.empty() ? "Program: not watched"
+                         : "Program: \"" + program + "\" " + LastResult(c.programLastResult, "running", "not running"));
+    const std::string website = dlg_.GetItemText(ctl::kWebsiteEdit);
+    line(website.empty() ? "Website: not watched"
+                         : "Website: " + website + " " + LastResult(c.websiteLastResult, "reachable", "unreachable"));
+    if (settings.restartDays <= 0) {
+        line("Scheduled restart: none");
+    } else {
+        const long long remaining = RemainingSeconds(settings.restartDays, state_.tick.uptimeSeconds);
+        const long long at = LocalSeconds(ports_.clock.Now()) + (remaining > 0 ? remaining : 0);
+        line("Scheduled restart: " + FormatLocalTime(LocalTimeAt(at)) + (pause_.On() ? " (held by the pause)" : ""));
+    }
+    return kExitDone;
+}
+
+int CMonitorDlg::RunHelpCommand(const ScriptCommand&, std::string& out) {
+    out = ScriptUsage();
+    return kExitDone;
+}
+
+void CMonitorDlg::StartPause(int minutes) {
+    pause_.Start(LocalSeconds(ports_.clock.Now()), minutes);
+    SayPause(PausedLine(HourMinute(pause_.until()), minutes, state_.settings.language));
+    SavePause();
+    // A second pause replaces the end the status line shows.
+    if (pauseStatus_.shown) dlg_.SetItemText(ctl::kStatusLine, PausedStatusText(HourMinute(pause_.until()), state_.settings.language));
+    WatchPause();
+}
+
+// A pause begun or ended goes to the log and to the owner's chat app.
+void CMonitorDlg::SayPause(const std::string& line) {
+    AppendLog(line);
+    notifier_.Send("pause", line);
+}
+
+void CMonitorDlg::EndPause(const std::string& line) {
+    if (!pause_.On()) return;
+    pause_.Resume();
+    SayPause(line);
+    SavePause();
+    WatchPause();
+}
+
+// A pause given before a restart of Torvik or of the PC goes on until its time.
+void CMonitorDlg::RestorePause() {
+    const long long saved = state_.settings.pauseUntil;
+    if (saved == 0) return;
+    const long long now = LocalSeconds(ports_.clock.Now());
+    pause_.Restore(saved, now);
+    if (pause_.On())
+        AppendLog(PausedLine(HourMinute(pause_.until()), static_cast<int>((pause_.RemainingSeconds(now) + 59) / 60),
+                             state_.settings.language));
+    else
+        AppendLog(PauseEndedLine(state_.settings.language));
+    SavePause();
+    WatchPause();
+}
+
+void CMonitorDlg::SavePause() {
+    const long long until = pause_.On() ? pause_.until() : 0;
+    if (state_.settings.pauseUntil == until) return;
+    state_.settings.pauseUntil = until;
+    SaveConfig();
+}
+
+void CMonitorDlg::WatchPause() {
+    if (pause_.Watch(LocalSeconds(ports_.clock.Now())) == MaintenancePause::Change::Ended) {
+        SayPause(PauseEndedLine(state_.settings.language));
+        SavePause();
+    }
+    const LanguageIndex language = state_.settings.language;
+    OverlayStatus(pauseStatus_, pause_.On(), PausedStatusText(HourMinute(pause_.until()), language));
+    if (!dlg_.HasSystemMenu()) return;
+    dlg_.EnableSystemMenuItem(kPauseCommand, !pause_.On());
+    dlg_.EnableSystemMenuItem(kResumeCommand, pause_.On());
+}
+
+void CMonitorDlg::AddPauseMenuEntries() {
+    if (!dlg_.HasSystemMenu()) return;
+    dlg_.AppendSystemMenuItem(kPauseCommand, PauseMenuText(state_.settings.language));
+    dlg_.AppendSystemMenuItem(kResumeCommand, ResumeMenuText(state_.settings.language));
+    dlg_.EnableSystemMenuItem(kResumeCommand, false);
+}
+
+}  // namespace torvik

@@ -1,0 +1,36 @@
+#include "app/ScriptTexts.h"
+
+namespace torvik {
+namespace {
+
+bool Chinese(LanguageIndex language) { return (language & 1) != 0; }
+
+}  // namespace
+
+std::string ResetRequestedLine(const std::string& reason, LanguageIndex language) {
+    return (Chinese(language) ? kResetRequestedChinese : kResetRequestedEnglish) + reason;
+}
+
+std::string PausedLine(const std::string& until, int minutes, LanguageIndex language) {
+    const std::string n = std::to_string(minutes);
+    return Chinese(language) ? "暂停监控至 " + until + " (" + n + " 分钟)。"
+                             : "Supervision paused until " + until + " (" + n + " minutes).";
+}
+
+std::string ResumedLine(LanguageIndex language) { return Chinese(language) ? "恢复监控。" : "Supervision resumed."; }
+
+std::string PauseEndedLine(LanguageIndex language) {
+    return Chinese(language) ? "恢复监控(暂停结束)。" : "Supervision resumed (the pause ended).";
+}
+
+std::string PausedStatusText(const std::string& until, LanguageIndex language) {
+    return (Chinese(language) ? "暂停监控至 " : "Paused until ") + until;
+}
+
+std::string PauseMenuText(LanguageIndex language) {
+    return Chinese(language) ? "暂停监控30分钟" : "Pause supervision for 30 minutes";
+}
+
+std::string ResumeMenuText(LanguageIndex language) { return Chinese(language) ? "恢复监控" : "Resume supervision"; }
+
+}  // namespace torvik

@@ -1,0 +1,25 @@
+// The log lines, status line and menu entries of the scripts' commands and the
+// maintenance pause, in English and Chinese (GBK), picked by LanguageIndex.
+#pragma once
+
+#include <string>
+
+#include "app/TextTable.h"
+
+namespace torvik {
+
+// What begins the line a command reset logs before "Reboot the system!"; the next
+// start reads the reason back after it.
+constexpr const char* kResetRequestedEnglish = "Reset requested: ";
+constexpr const char* kResetRequestedChinese = "请求重启：";
+
+std::string ResetRequestedLine(const std::string& reason, LanguageIndex language);
+// `until` is "HH:MM".
+std::string PausedLine(const std::string& until, int minutes, LanguageIndex language);
+std::string ResumedLine(LanguageIndex language);
+std::string PauseEndedLine(LanguageIndex language);
+std::string PausedStatusText(const std::string& until, LanguageIndex language);
+std::string PauseMenuText(LanguageIndex language);
+std::string ResumeMenuText(LanguageIndex language);
+
+}  // namespace torvik

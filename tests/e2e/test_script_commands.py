@@ -1,0 +1,106 @@
+"""Scripts talk to the running Torvik.exe through a second start with arguments: the
+exit codes, what is printed, what the board receives and what the run log says."""
+import os
+import re
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import winehost  # noqa: E402
+
+
+def config(**entries):
+    base = {"timeout": "60", "TimedRestartDays": "0", "AppName": "", "language": "0", "display_time": "0",
+            "display_card_num": "0", "sound_switch": "0"}
+    base.update(entries)
+    return "".join(f"{key}={value};\r\n" for key, value in base.items()).encode("gbk")
+
+
+class ScriptCommandsTest(winehost.WineTestCase):
+    def write_config(self, **entries):
+        with open(os.path.join(self.workdir, "config.inf"), "wb") as f:
+            f.write(config(**entries))
+
+    def command(self, *args, cwd=None):
+        """Runs Torvik.exe with arguments, as a script would, from another folder; (exit code, output)."""
+        exe = winehost.install_torvik(self.workdir)
+        elsewhere = cwd or os.path.join(self.workdir, "elsewhere")
+        os.makedirs(elsewhere, exist_ok=True)
+        code, out, _ = winehost.run_captured([winehost.WINE, exe, *args], self.env, timeout=60, cwd=elsewhere)
+        return code, out
+
+    def linked(self, **entries):
+        self.write_config(**entries)
+        board = self.attach_board(4, "--version", "900")
+        self.start_torvik()
+        self.wait_in_log("WatchDog linked!")
+        return board
+
+    def test_with_no_running_copy_a_command_exits_1_and_opens_no_window(self):
+        code, out = self.command("/status")
+        self.assertEqual(code, 1, out)
+        self.assertIn("Torvik is not running from ", out)
+        self.assertFalse(os.path.exists(os.path.join(self.workdir, "RunLog.txt")), "no window was started")
+        code, out = self.command("/pause", "0")
+        self.assertEqual(code, 2, "bad arguments")
+        self.assertIn("/pause MINUTES", out, "the usage is printed")
+        code, out = self.command("/?")
+        self.assertEqual(code, 0)
+        self.assertIn("/reset REASON", out)
+
+    def test_status_prints_the_link_and_a_reset_with_a_reason_reaches_the_board_and_the_next_start(self):
+        board = self.linked()
+        code, out = self.command("/status")
+        self.assertEqual(code, 0, out)
+        self.assertIn("Board: linked on COM4", out)
+        self.assertIn("Firmware: 900", out)
+        code, out = self.command("/bogus")
+        self.assertEqual(code, 2, out)
+        code, out = self.command("/reset", "low", "hashrate")
+        self.assertEqual(code, 0, out)
+        self.wait_for(lambda: board.kinds("reset-now"), 20, "the reset command 255")
+        log = self.run_log()
+        self.assertIn(b"Reset requested: low hashrate", log)
+        self.assertLess(log.index(b"Reset requested: low hashrate"), log.index(b"Reboot the system!"))
+        self.screenshot("script_reset")
+        # The board resets the PC: Torvik ends without closing, and the next start says why.
+        for proc in self.procs:
+            proc.kill()
+            proc.wait(timeout=10)
+        self.wait_for(lambda: self.command("/status")[0] == 1, 30, "the first copy to end")
+        self.start_torvik()
+        self.wait_in_log("Last run: restart requested at ")
+        self.assertRegex(self.run_log().decode("gbk"), r"Last run: restart requested at [-0-9 :]+: low hashrate\.")
+
+    def test_a_reset_with_no_board_linked_is_refused_with_3(self):
+        self.write_config()
+        self.start_torvik()
+        code, out = self.command("/reset", "GPU lost")
+        self.assertEqual(code, 3, out)
+        self.assertIn("no watchdog board is linked", out)
+        self.assertNotIn(b"Reboot the system!", self.run_log())
+
+    def test_pause_1_holds_the_missing_program_for_the_minute_and_the_reset_comes_after(self):
+        board = self.linked(AppName="Miner")  # no such window: the first pass would reset
+        started = time.monotonic()
+        code, out = self.command("/pause", "1")
+        self.assertEqual(code, 0, out)
+        self.wait_in_log("Supervision paused until ")
+        until = re.search(r"until [-0-9]+ (\d\d:\d\d):\d\d\.", out)
+        self.assertTrue(until, out)
+        self.assertEqual(self.driver("text", "1009"), "Paused until " + until.group(1))
+        self.screenshot("script_paused")
+        while time.monotonic() - started < 55:
+            self.assertFalse(board.kinds("reset-now"), "no 255 while paused")
+            time.sleep(1)
+        with open(os.path.join(self.workdir, "config.inf"), "rb") as f:
+            self.assertIn(b"PauseUntil=", f.read())
+        self.wait_for(lambda: board.kinds("reset-now"), 60, "the reset command 255 after the pause")
+        self.assertIn(b"Supervision resumed (the pause ended).", self.run_log())
+        with open(os.path.join(self.workdir, "config.inf"), "rb") as f:
+            self.assertNotIn(b"PauseUntil=", f.read())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,292 @@
+// What scripts ask of the running copy (a maintenance pause, a reset with a reason,
+// the status) and how the pause holds the rules and the scheduled restart.
+#include <gtest/gtest.h>
+
+#include "FakeBoard.h"
+#include "FakeProcess.h"
+#include "app/ScriptCommands.h"
+#include "storage/ConfigFile.h"
+#include "storage/LastRun.h"
+#include "supervision/MaintenancePause.h"
+#include "supervision/ResetHistory.h"
+#include "ui/ControlIds.h"
+
+namespace torvik::testing {
+namespace {
+
+using boardsim::RecordKind;
+
+TEST(ScriptCommands, ParsesEachCommandAndRefusesBadArguments) {
+    const struct {
+        std::vector<std::string> args;
+        bool ok;
+        ScriptVerb verb;
+        int minutes;
+        const char* reason;
+    } cases[] = {
+        {{"/pause", "30"}, true, ScriptVerb::Pause, 30, ""},
+        {{"/PAUSE", "1"}, true, ScriptVerb::Pause, 1, ""},
+        {{"/pause", "1440"}, true, ScriptVerb::Pause, 1440, ""},
+        {{"/pause", "0"}, false, {}, 0, ""},
+        {{"/pause", "1441"}, false, {}, 0, ""},
+        {{"/pause", "-5"}, false, {}, 0, ""},
+        {{"/pause", "20m"}, false, {}, 0, ""},
+        {{"/pause"}, false, {}, 0, ""},
+        {{"/pause", "5", "6"}, false, {}, 0, ""},
+        {{"/resume"}, true, ScriptVerb::Resume, 0, ""},
+        {{"/resume", "now"}, false, {}, 0, ""},
+        {{"/reset", "low", "hashrate"}, true, ScriptVerb::Reset, 0, "low hashrate"},
+        {{"/reset", " GPU 3\r\nlost "}, true, ScriptVerb::Reset, 0, "GPU 3  lost"},
+        {{"/reset"}, false, {}, 0, ""},
+        {{"/reset", "  "}, false, {}, 0, ""},
+        {{"/reset", std::string(201, 'x')}, false, {}, 0, ""},
+        {{"/status"}, true, ScriptVerb::Status, 0, ""},
+        {{"/?"}, true, ScriptVerb::Help, 0, ""},
+        {{"/stop"}, false, {}, 0, ""},
+        {{"pause", "5"}, false, {}, 0, ""},
+        {{}, false, {}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        const ScriptParse parse = ParseScriptCommand(c.args);
+        ASSERT_EQ(parse.ok, c.ok) << parse.error;
+        if (!c.ok) {
+            EXPECT_FALSE(parse.error.empty());
+            continue;
+        }
+        EXPECT_EQ(parse.command.verb, c.verb);
+        EXPECT_EQ(parse.command.minutes, c.minutes);
+        EXPECT_EQ(parse.command.reason, c.reason);
+    }
+}
+
+// A program feeding a HID board, watching a program that is not running.
+struct Scripted : FakeProcess {
+    FakeBoard board{clock};
+    std::string output;
+    explicit Scripted(const std::string& config = "", const std::string& folderPath = "", bool linked = true)
+        : FakeProcess(folderPath) {
+        if (!config.empty()) ScratchFolder::Write(kConfigFile, config);
+        if (linked) board.OnHid(hid.Board());
+        Start();
+        state().settings.language = kEnglish;
+        if (linked) dialog.Click(ctl::kFind);
+        dialog.TypeText(ctl::kProgramEdit, "Miner");
+    }
+    std::string Log() { return window.runLog().buffer(); }
+    bool Logged(const std::string& text) { return Log().find(text) != std::string::npos; }
+    std::size_t Resets() const { return board.Count(RecordKind::ResetNow); }
+    void Pass() {
+        window.RunHealthChecks();
+        WaitForWindowScan();
+        WaitForWebsiteAnswer();
+    }
+    int Run(std::vector<std::string> args) {
+        ScriptExchange exchange{std::move(args), {}};
+        DialogEvent event{MessageKind::ScriptCommand, 0, 0, 0};
+        event.script = &exchange;
+        const DialogReply reply = window.Dispatch(event);
+        output = exchange.output;
+        return static_cast<int>(reply.result);
+    }
+    // Moves the local time on without ticks between.
+    void Jump(long long seconds) { clock.now = LocalTimeAt(LocalSeconds(clock.now) + seconds); }
+};
+
+TEST(MaintenancePause, HoldsEveryRuleWhileOnAndTheRulesResetOnceItEndsByItself) {
+    const struct {
+        const char* name;
+        std::function<void(Scripted&)> fail;  // makes the rule fire at the next pass
+    } rules[] = {
+        {"program missing", [](Scripted&) {}},
+        {"adapters changed",
+         [](Scripted& s) {
+             s.dialog.TypeText(ctl::kProgramEdit, "");
+             s.display.adapters.push_back({"Second Adapter"});
+         }},
+        {"website unreachable",
+         [](Scripted& s) {
+             s.dialog.TypeText(ctl::kProgramEdit, "");
+             s.dialog.TypeText(ctl::kWebsiteEdit, "down.example");
+             s.state().settings.netFailCount = 1;
+             s.http.AnswerAtOnce(false);
+         }},
+    };
+    for (const auto& rule : rules) {
+        SCOPED_TRACE(rule.name);
+        Scripted s;
+        rule.fail(s);
+        ASSERT_EQ(s.Run({"/pause", "1"}), kExitDone) << s.output;
+        EXPECT_TRUE(s.Logged("Supervision paused until 09:06 (1 minutes).")) << s.Log();
+        const std::size_t feeds = s.board.Count(RecordKind::Feed);
+        s.Pass();
+        s.Seconds(30);
+        s.Pass();
+        EXPECT_EQ(s.Resets(), 0u);
+        EXPECT_FALSE(s.Logged("Reboot the system!"));
+        EXPECT_GE(s.board.Count(RecordKind::Feed), feeds + 30) << "the feed goes on";
+        s.Jump(60);
+        s.Seconds(1);
+        EXPECT_TRUE(s.Logged("Supervision resumed (the pause ended).")) << s.Log();
+        if (std::string(rule.name) == "website unreachable") s.state().settings.netFailCount = 1;
+        s.Pass();
+        EXPECT_EQ(s.Resets(), 1u);
+    }
+}
+
+TEST(MaintenancePause, ResumeEndsItAtOnceAndASecondPauseReplacesTheEnd) {
+    Scripted s("metrics=127.0.0.1:9469;");
+    s.Run({"/pause", "30"});
+    EXPECT_EQ(s.dialog.GetItemText(ctl::kStatusLine), "Paused until 09:35");
+    EXPECT_FALSE(s.dialog.systemMenuEnabled(kPauseCommand));
+    EXPECT_TRUE(s.dialog.systemMenuEnabled(kResumeCommand));
+    s.Run({"/pause", "90"});
+    EXPECT_TRUE(s.Logged("Supervision paused until 10:35 (90 minutes)."));
+    EXPECT_EQ(s.dialog.GetItemText(ctl::kStatusLine), "Paused until 10:35");
+    EXPECT_NE(ScratchFolder::Read(kConfigFile).find("\r\nPauseUntil=2018-03-26 10:35:07;"), std::string::npos);
+    s.Seconds(1);
+    EXPECT_NE(s.metrics.published.find("torvik_paused 1\n"), std::string::npos) << s.metrics.published;
+    EXPECT_NE(s.metrics.published.find("torvik_pause_remaining_seconds 5400\n"), std::string::npos);
+
+    ASSERT_EQ(s.Run({"/resume"}), kExitDone);
+    EXPECT_TRUE(s.Logged("Supervision resumed."));
+    EXPECT_FALSE(s.Logged("the pause ended"));
+    EXPECT_EQ(ScratchFolder::Read(kConfigFile).find("PauseUntil"), std::string::npos) << "removed when it ends";
+    EXPECT_NE(s.dialog.GetItemText(ctl::kStatusLine), "Paused until 10:35");
+    EXPECT_TRUE(s.dialog.systemMenuEnabled(kPauseCommand));
+    EXPECT_FALSE(s.dialog.systemMenuEnabled(kResumeCommand));
+    s.Pass();
+    EXPECT_EQ(s.Resets(), 1u);
+
+    // The system menu's entries do the same.
+    s.dialog.SystemCommand(kPauseCommand);
+    EXPECT_TRUE(s.Logged("Supervision paused until 09:35 (30 minutes)."));
+    s.dialog.SystemCommand(kResumeCommand);
+    s.Pass();
+    EXPECT_EQ(s.Resets(), 2u);
+}
+
+TEST(MaintenancePause, HoldsTheScheduledRestartUntilItEnds) {
+    Scripted s("TimedRestartDays=1;");
+    s.dialog.TypeText(ctl::kProgramEdit, "");
+    s.Run({"/pause", "10"});
+    s.state().tick.uptimeSeconds = 86400 - 5;  // the restart is due
+    s.Seconds(5);
+    EXPECT_EQ(s.shutdown.reboots, 0) << s.Log();
+    EXPECT_FALSE(s.Logged("System timing reboot!"));
+    s.Jump(600);
+    s.Seconds(2);  // the pause ends at a one-second step, the restart comes at the next tick
+    EXPECT_TRUE(s.Logged("System timing reboot!")) << s.Log();
+}
+
+TEST(MaintenancePause, OutlivesARestartWithinItsSpanAndEndsAtItsTimeAfterIt) {
+    ScratchFolder folder;
+    {
+        Scripted s("", folder.path());
+        s.Run({"/pause", "20"});
+    }
+    Scripted again("", folder.path());  // its clock starts at 09:05:07 again: within the span
+    EXPECT_TRUE(again.Logged("Supervision paused until 09:25 (20 minutes).")) << again.Log();
+    again.Pass();
+    EXPECT_EQ(again.Resets(), 0u) << "still paused after the restart";
+    again.Jump(20 * 60);
+    again.Seconds(1);
+    EXPECT_TRUE(again.Logged("Supervision resumed (the pause ended)."));
+    EXPECT_EQ(ScratchFolder::Read(kConfigFile).find("PauseUntil"), std::string::npos);
+    again.Pass();
+    EXPECT_EQ(again.Resets(), 1u);
+}
+
+TEST(MaintenancePause, EndsByTimeAcrossARestartAndWhenTheClockGoesBackBeyondItsLength) {
+    MaintenancePause pause;
+    const long long t0 = LocalSeconds({2018, 3, 26, 9, 0, 0});
+    // A clock moved back by less than the length keeps the pause; by more ends it.
+    pause.Start(t0, 10);
+    EXPECT_EQ(pause.Watch(t0 + 60), MaintenancePause::Change::None);
+    EXPECT_EQ(pause.Watch(t0 + 60 - 599), MaintenancePause::Change::None);
+    EXPECT_EQ(pause.Watch(t0 + 60 - 601), MaintenancePause::Change::Ended);
+    EXPECT_FALSE(pause.On());
+    pause.Start(t0, 10);
+    EXPECT_EQ(pause.Watch(t0 + 599), MaintenancePause::Change::None);
+    EXPECT_EQ(pause.Watch(t0 + 600), MaintenancePause::Change::Ended);
+    // Read back at a later start: one over, or further away than any pause can be, is not taken.
+    pause.Restore(t0 + 600, t0 + 600);
+    EXPECT_FALSE(pause.On());
+    pause.Restore(t0 + 1441 * 60, t0);
+    EXPECT_FALSE(pause.On());
+    pause.Restore(t0 + 600, t0 + 100);
+    EXPECT_TRUE(pause.On());
+    EXPECT_EQ(pause.RemainingSeconds(t0 + 100), 500);
+}
+
+TEST(MaintenancePause, APauseFoundOverAtStartUpIsLoggedAsEndedAndLeavesTheFile) {
+    Scripted s("language=0;\r\nPauseUntil=2018-03-26 09:00:00;");
+    EXPECT_TRUE(s.Logged("Supervision resumed (the pause ended).")) << s.Log();
+    EXPECT_EQ(ScratchFolder::Read(kConfigFile).find("PauseUntil"), std::string::npos);
+    s.Pass();
+    EXPECT_EQ(s.Resets(), 1u);
+}
+
+TEST(ScriptReset, LogsTheReasonSendsTheByteCountsItAndTheNextRunNamesIt) {
+    ScratchFolder folder;
+    {
+        Scripted s("metrics=127.0.0.1:9469;", folder.path());
+        s.dialog.TypeText(ctl::kProgramEdit, "");
+        s.Run({"/pause", "5"});  // a pause holds the rules, not a script's reset
+        ASSERT_EQ(s.Run({"/reset", "low", "hashrate"}), kExitDone) << s.output;
+        EXPECT_EQ(s.Resets(), 1u);
+        const std::string log = s.Log();
+        const std::size_t reason = log.find("Reset requested: low hashrate");
+        ASSERT_NE(reason, std::string::npos) << log;
+        EXPECT_NE(log.find("Reboot the system!", reason), std::string::npos);
+        s.Seconds(1);
+        EXPECT_NE(s.metrics.published.find("torvik_reset_commands_total{reason=\"command\"} 1\n"), std::string::npos);
+    }
+    Scripted again("", folder.path());
+    EXPECT_TRUE(again.Logged("Last run: restart requested at 2018-03-26 09:05:07: low hashrate.")) << again.Log();
+}
+
+TEST(ScriptReset, IsRefusedWithCode3WithoutABoardOrPastTheLimit) {
+    {
+        Scripted s("", "", /*linked=*/false);
+        EXPECT_EQ(s.Run({"/reset", "GPU lost"}), kExitRefused);
+        EXPECT_NE(s.output.find("no watchdog board is linked"), std::string::npos);
+        EXPECT_FALSE(s.Logged("Reset requested"));
+        EXPECT_FALSE(s.Logged("Reboot the system!"));
+    }
+    {
+        Scripted s("ResetLimit=1;");
+        s.dialog.TypeText(ctl::kProgramEdit, "");
+        EXPECT_EQ(s.Run({"/reset", "one"}), kExitDone);
+        EXPECT_EQ(s.Run({"/reset", "two"}), kExitRefused) << "counted toward the reset limit";
+        EXPECT_NE(s.output.find("reset limit"), std::string::npos);
+        EXPECT_EQ(s.Resets(), 1u);
+    }
+}
+
+TEST(ScriptCommandsRun, StatusPrintsOneFactALineAndBadArgumentsGetTheUsage) {
+    Scripted s("HttpName=example.com;");
+    s.http.AnswerAtOnce(true);
+    s.Seconds(2);
+    ASSERT_EQ(s.Run({"/status"}), kExitDone);
+    EXPECT_NE(s.output.find("Board: linked on HID\r\n"), std::string::npos) << s.output;
+    EXPECT_NE(s.output.find("Last feed: 0 s ago\r\n"), std::string::npos) << s.output;
+    EXPECT_NE(s.output.find("Paused: no\r\n"), std::string::npos);
+    EXPECT_NE(s.output.find("Program: \"Miner\" not checked yet\r\n"), std::string::npos) << s.output;
+    EXPECT_NE(s.output.find("Website: example.com not checked yet\r\n"), std::string::npos) << s.output;
+    EXPECT_NE(s.output.find("Scheduled restart: none\r\n"), std::string::npos);
+    s.Pass();
+    s.Run({"/pause", "15"});
+    s.Run({"/status"});
+    EXPECT_NE(s.output.find("Program: \"Miner\" not running\r\n"), std::string::npos) << s.output;
+    EXPECT_NE(s.output.find("Paused until: 2018-03-26 09:20:07\r\n"), std::string::npos) << s.output;
+    EXPECT_NE(s.output.find("Website: example.com reachable\r\n"), std::string::npos) << s.output;
+
+    EXPECT_EQ(s.Run({"/pause", "0"}), kExitBadArguments);
+    EXPECT_NE(s.output.find("/pause MINUTES"), std::string::npos) << "the usage follows the error";
+}
+
+}  // namespace
+}  // namespace torvik::testing
