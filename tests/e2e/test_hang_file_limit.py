@@ -12,17 +12,9 @@ TESTWINDOW = os.path.join(winehost.WIN64_BIN, "testwindow.exe")
 YES = "6"  # the close question's Yes
 
 
-def config(**entries):
-    base = {"timeout": "60", "TimedRestartDays": "0", "AppName": "", "language": "0", "display_time": "0",
-            "display_card_num": "0", "sound_switch": "0"}
-    base.update(entries)
-    return "".join(f"{key}={value};\r\n" for key, value in base.items()).encode("gbk")
-
 
 class HangFileLimitTest(winehost.WineTestCase):
-    def write_config(self, **entries):
-        with open(os.path.join(self.workdir, "config.inf"), "wb") as f:
-            f.write(config(**entries))
+    config_defaults = {"timeout": "60"}
 
     def linked(self):
         board = self.attach_board(4, "--version", "900")

@@ -34,11 +34,7 @@ def hold_a_port(test):
     return holder, holder.getsockname()[1]
 
 
-def config(**entries):
-    base = {"timeout": "10", "TimedRestartDays": "0", "AppName": "", "language": "0", "display_time": "0",
-            "display_card_num": "0", "sound_switch": "0"}
-    base.update(entries)
-    return "".join(f"{key}={value};\r\n" for key, value in base.items()).encode("gbk")
+config = winehost.config_bytes  # the scenarios of test_metrics_retry use it too
 
 
 def raw_request(port, data, wait_for_close=10):
@@ -92,10 +88,6 @@ class PrometheusServer:
 
 
 class MetricsTest(winehost.WineTestCase):
-    def write_config(self, **entries):
-        with open(os.path.join(self.workdir, "config.inf"), "wb") as f:
-            f.write(config(**entries))
-
     def feed_gaps(self, board):
         feeds = [ms for ms, _, _ in board.kinds("feed")]
         return [b - a for a, b in zip(feeds, feeds[1:])]

@@ -10,17 +10,9 @@ sys.path.insert(0, os.path.dirname(__file__))
 import winehost  # noqa: E402
 
 
-def config(**entries):
-    base = {"timeout": "60", "TimedRestartDays": "0", "AppName": "", "language": "0", "display_time": "0",
-            "display_card_num": "0", "sound_switch": "0"}
-    base.update(entries)
-    return "".join(f"{key}={value};\r\n" for key, value in base.items()).encode("gbk")
-
 
 class ScriptCommandsTest(winehost.WineTestCase):
-    def write_config(self, **entries):
-        with open(os.path.join(self.workdir, "config.inf"), "wb") as f:
-            f.write(config(**entries))
+    config_defaults = {"timeout": "60"}
 
     def command(self, *args, cwd=None):
         """Runs Torvik.exe with arguments, as a script would, from another folder; (exit code, output)."""

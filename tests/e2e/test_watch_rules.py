@@ -15,12 +15,6 @@ from trickle_server import TrickleServer  # noqa: E402
 TESTWINDOW = os.path.join(winehost.WIN64_BIN, "testwindow.exe")
 
 
-def config(**entries):
-    base = {"timeout": "10", "TimedRestartDays": "0", "AppName": "", "language": "0", "display_time": "0",
-            "display_card_num": "0", "sound_switch": "0"}
-    base.update(entries)
-    return "".join(f"{key}={value};\r\n" for key, value in base.items()).encode("gbk")
-
 
 class LoopbackServer:
     """An HTTP server on 127.0.0.1 that answers every GET with one status (200 unless
@@ -96,10 +90,6 @@ def running(pid):
 
 
 class WatchRulesTest(winehost.WineTestCase):
-    def write_config(self, **entries):
-        with open(os.path.join(self.workdir, "config.inf"), "wb") as f:
-            f.write(config(**entries))
-
     def test_watched_program_window(self):
         miner = self.start_windows_program(TESTWINDOW, "Miner")
         self.driver("wait", "20", caption="Miner")

@@ -308,10 +308,21 @@ class SimulatedBoard:
             self.proc.wait(timeout=10)
 
 
+def config_bytes(**entries):
+    """config.inf as the scenarios write it: the given entries over quiet defaults (a 10 s
+    timeout, no scheduled restart, no program, English, no board display or buzzer), one
+    entry a line, in GBK."""
+    base = {"timeout": "10", "TimedRestartDays": "0", "AppName": "", "language": "0", "display_time": "0",
+            "display_card_num": "0", "sound_switch": "0"}
+    base.update(entries)
+    return "".join(f"{key}={value};\r\n" for key, value in base.items()).encode("gbk")
+
+
 class WineTestCase(unittest.TestCase):
     """Base of the end-to-end tests: a display for the class, a fresh working folder per test."""
 
     display = None
+    config_defaults = {}  # a scenario class's own defaults over config_bytes' ones
 
     @classmethod
     def setUpClass(cls):
@@ -359,6 +370,10 @@ class WineTestCase(unittest.TestCase):
         subprocess.run([WINESERVER, "-k"], env=wine_env(), check=False)
         subprocess.run([WINESERVER, "-w"], env=wine_env(), check=False, timeout=60)
         self.warm_up()
+
+    def write_config(self, **entries):
+        with open(os.path.join(self.workdir, "config.inf"), "wb") as f:
+            f.write(config_bytes(**{**self.config_defaults, **entries}))
 
     # --- the prefix's COM ports ---------------------------------------------------------
     def map_com_ports(self, ports):
