@@ -201,7 +201,8 @@ class StartWithWindowsTest(winehost.WineTestCase):
     def test_the_menu_entry_creates_and_removes_the_startup_shortcut(self):
         self.start_torvik(exe_folder=self.program)
         menu = self.driver("menu").splitlines()
-        self.assertEqual(menu[-4:], ["sep", "32\tStart with Windows", "sep", "16\t关于 Quellon(&A)..."])
+        self.assertEqual(menu[-6:], ["sep", "32\tStart with Windows", "64\tPause supervision for 30 minutes",
+                                     "80\tResume supervision\tdisabled", "sep", "16\t关于 Quellon(&A)..."])
         self.assertEqual(self.shortcuts(), [])
 
         self.driver("syscommand", "32")
