@@ -32,7 +32,10 @@ void CMonitorDlg::SupervisionTick() {
     if (settings.restartDays > 0 && remaining < 10 && !restartBoxOpen_ && !pause_.On()) {
         AppendLog("System timing reboot!");
         restartBoxOpen_ = true;
-        RebootSystem(ports_.shutdown, [this](bool hold) { HoldBoardThroughSessionEnd(hold); });
+        RebootSystem(ports_.shutdown, [this](bool hold) {
+            if (hold) door_.RecordScheduledRestart();  // the request follows at once
+            HoldBoardThroughSessionEnd(hold);
+        });
         restartBoxOpen_ = false;
     }
     if (++tick.halfTickToggle < 2) return;
@@ -49,6 +52,10 @@ void CMonitorDlg::WatchResetLimit() {
         notifier_.Send("reset_limit", door_.LimitLine());
     }
     OverlayStatus(limitStatus_, door_.LimitReached(), LimitStatusText(state_.settings.language));
+    if (door_.HistoryFailures() != historyFailuresNotified_) {
+        historyFailuresNotified_ = door_.HistoryFailures();
+        notifier_.Send("reset_history", HistoryNotWritableLine(state_.settings.language));
+    }
 }
 
 void CMonitorDlg::OverlayStatus(StatusOverlay& overlay, bool show, const std::string& text) {
@@ -91,6 +98,7 @@ void CMonitorDlg::OneSecondStep() {
     RetryMetrics();
     WatchResetLimit();
     WatchRunLog();
+    WatchResetHistory();
     PublishMetrics();
 }
 
