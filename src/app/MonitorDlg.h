@@ -200,6 +200,7 @@ private:
     struct StatusOverlay {
         bool shown = false;
         std::string before;
+        std::string text;  // what it shows
     };
     void OverlayStatus(StatusOverlay& overlay, bool show, const std::string& text);
 

@@ -60,10 +60,15 @@ void CMonitorDlg::WatchResetLimit() {
 
 void CMonitorDlg::OverlayStatus(StatusOverlay& overlay, bool show, const std::string& text) {
     show = show && state_.link.connected;
+    if (show && overlay.shown && text != overlay.text) {  // a pause's end read in a new time zone
+        overlay.text = text;
+        dlg_.SetItemText(ctl::kStatusLine, text);
+    }
     if (show == overlay.shown) return;
     overlay.shown = show;
     if (show) {
         overlay.before = dlg_.GetItemText(ctl::kStatusLine);
+        overlay.text = text;
         dlg_.SetItemText(ctl::kStatusLine, text);
     } else if (state_.link.connected) {  // a board that was lost gets its line from the search
         dlg_.SetItemText(ctl::kStatusLine, overlay.before);

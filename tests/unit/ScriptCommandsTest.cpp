@@ -248,13 +248,16 @@ TEST(MaintenancePause, LastsItsMinutesAcrossDaylightSavingAndATimeZoneChange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Scripted s;
+        Scripted s("timeout=1270;");  // the board stays linked through the jumps below
         s.clock.baseOffset = c.offset;
         s.clock.SetLocal(c.start);
-        s.clock.OffsetFrom(s.clock.utc + c.changeAfter, c.newOffset);
+        // Windows knows the daylight-saving rule ahead; a new zone it learns when the user picks it.
+        const bool daylightSaving = c.name[0] == 'a' || c.name[0] == 's';
+        if (daylightSaving) s.clock.OffsetFrom(s.clock.utc + c.changeAfter, c.newOffset);
         ASSERT_EQ(s.Run({"/pause", "20"}), kExitDone);
         s.Jump(c.changeAfter - 1);
         s.Seconds(1);
+        if (!daylightSaving) s.clock.OffsetFrom(s.clock.utc, c.newOffset);
         s.clock.utc += c.wallJump;
         s.Jump(60);
         s.Seconds(1);
