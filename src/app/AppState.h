@@ -29,7 +29,8 @@ struct Settings {
     std::string notifyUrl;             // the chat app's web hook; empty: no notifications
     std::string notifyFormat;          // the body's format by name; empty: the URL's host decides
     bool notifyOnStart = true;         // the start message goes out
-    long long pauseUntil = 0;          // LocalSeconds a maintenance pause ends at; 0: none on
+    std::string pauseUntil;            // a maintenance pause's end as stored (UTC with a Z, or an
+                                       // earlier release's local time); empty: none on
 };
 
 // What the operator's view counts; nothing here changes what the program does.

@@ -101,6 +101,7 @@ bool CMonitorDlg::OnInitDialog() {
     const std::string configNote = torvik::InitConfig(state_.settings, dlg_);
     ReadPreviousRun();  // before this run adds its own lines
     door_.LoadHistory();
+    RecoverWebsiteFailures();  // before anything saves config.inf
     fileRule_.Started(ports_.clock.MonotonicMs());
     RunLog::EnsureRunLog();
     SetCaptionsAndTabs();
@@ -121,6 +122,8 @@ bool CMonitorDlg::OnInitDialog() {
     LogPreviousRun();
     RestorePause();  // after the previous run's line, which may say why a pause is on
     StartNotifications();
+    door_.SayHistoryState();  // once the owner's chat app can be told too
+    WatchResetLimit();
     state_.counters.adaptersNow = state_.baselineAdapterCount;
     StartMetrics();
     dlg_.EnableItem(ctl::kSave, false);  // loading the settings touched the edits

@@ -83,6 +83,10 @@ public:
     void AppendLog(const std::string& message) { runLog_.AppendLog(message); }
     // While lines do not reach RunLog.txt, the status line says so after the link state.
     void WatchRunLog();
+    // Likewise while a reset limit is set and ResetHistory.txt cannot be written.
+    void WatchResetHistory();
+    // Adds or takes away a warning at the end of the status line.
+    void KeepWarningOnStatusLine(const std::string& warning, bool show);
     // Starts the device search, or joins the one under way; it goes on on its own timer.
     void SearchDevice();
     bool SearchUnderWay() const { return search_.UnderWay(); }
@@ -168,6 +172,7 @@ private:
     void StartWebsiteProbe(WebsiteProbe::Purpose purpose);
     void TakeWebsiteAnswer();  // applies the answer that has come, if any
     void ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachable);
+    void RecoverWebsiteFailures();  // at start-up, from the reset history
 
     void ReleasePort();  // the OK and close paths: nothing is written to the port after this
     void AddAboutMenuEntry();
@@ -195,6 +200,7 @@ private:
     struct StatusOverlay {
         bool shown = false;
         std::string before;
+        std::string text;  // what it shows
     };
     void OverlayStatus(StatusOverlay& overlay, bool show, const std::string& text);
 
@@ -255,6 +261,7 @@ private:
     StatusOverlay pauseStatus_;  // the status line says the pause is on
     Notifier notifier_;
     int limitEpisodesNotified_ = 0;  // reset-limit episodes the owner was told of
+    int historyFailuresNotified_ = 0;  // unwritable-history warnings the owner was told of
 };
 
 }  // namespace torvik

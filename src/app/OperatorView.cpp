@@ -11,6 +11,7 @@
 #include "supervision/Metrics.h"
 #include "supervision/ResetHistory.h"
 #include "supervision/StatusPanel.h"
+#include "supervision/WatchTexts.h"
 
 namespace torvik {
 namespace {
@@ -103,24 +104,34 @@ void CMonitorDlg::PublishMetrics() {
     s.resetsInWindow = door_.ResetsInWindow();
     s.resetLimitReached = door_.LimitReached();
     s.runLogWritable = runLog_.writable();
+    s.resetHistoryWritable = door_.HistoryWritable();
     const NotifyCounts notified = notifier_.counts();
     s.notificationsSent = notified.sent;
     s.notificationsFailed = notified.failed;
     s.notificationsDropped = notified.dropped;
     s.paused = pause_.On();
-    s.pauseRemainingSeconds = pause_.RemainingSeconds(LocalSeconds(ports_.clock.Now()));
+    s.pauseRemainingSeconds = pause_.RemainingSeconds(ports_.clock.MonotonicMs());
     ports_.metrics.Publish(RenderMetrics(s));
 }
 
 void CMonitorDlg::WatchRunLog() {
-    const std::string warning = TextOf(PromptText::RunLogNotWritable, state_.settings.language);
+    KeepWarningOnStatusLine(TextOf(PromptText::RunLogNotWritable, state_.settings.language), !runLog_.writable());
+}
+
+void CMonitorDlg::WatchResetHistory() {
+    KeepWarningOnStatusLine(HistoryNotWritableLine(state_.settings.language),
+                            state_.settings.resetLimit > 0 && !door_.HistoryWritable());
+}
+
+void CMonitorDlg::KeepWarningOnStatusLine(const std::string& warning, bool show) {
     std::string status = dlg_.GetItemText(ctl::kStatusLine);
     const std::size_t at = status.find(warning);
     const bool shown = at != std::string::npos;
-    if (runLog_.writable() == !shown) return;
-    if (shown) {
-        status.erase(at);
-        while (!status.empty() && status.back() == ' ') status.pop_back();
+    if (show == shown) return;
+    if (shown) {  // the warning and the blanks before it; another warning after it stays
+        std::size_t from = at;
+        while (from > 0 && status[from - 1] == ' ') --from;
+        status.erase(from, at + warning.size() - from);
     } else {
         status += (status.empty() ? "" : "  ") + warning;
     }

@@ -5,15 +5,16 @@
 #include "app/MonitorDlg.h"
 #include "app/ScriptTexts.h"
 #include "storage/ConfigFile.h"
-#include "supervision/ResetHistory.h"
+#include "storage/StoredTime.h"
 #include "supervision/StatusPanel.h"
 #include "ui/ControlIds.h"
 
 namespace torvik {
 namespace {
 
-std::string HourMinute(long long localSeconds) {
-    const LocalTime at = LocalTimeAt(localSeconds);
+// The local time of a UTC instant, as a person reads it.
+std::string HourMinute(Clock& clock, long long utcSeconds) {
+    const LocalTime at = clock.LocalAt(utcSeconds);
     char hhmm[8];
     std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", at.hour % 100, at.minute % 100);
     return hhmm;
@@ -49,7 +50,7 @@ DialogReply CMonitorDlg::OnScriptCommand(const DialogEvent& event) {
 
 int CMonitorDlg::RunPauseCommand(const ScriptCommand& command, std::string& out) {
     StartPause(command.minutes);
-    out = "Supervision paused until " + FormatLocalTime(LocalTimeAt(pause_.until())) + ".\r\n";
+    out = "Supervision paused until " + FormatLocalTime(ports_.clock.LocalAt(pause_.until())) + ".\r\n";
     return kExitDone;
 }
 
@@ -74,7 +75,7 @@ int CMonitorDlg::RunResetCommand(const ScriptCommand& command, std::string& out)
     }
     AppendLog(ResetRequestedLine(command.reason, state_.settings.language));
     const std::uint64_t sent = state_.counters.resetCommands[static_cast<int>(ResetCause::Command)];
-    if (!door_.RequestReset(ResetCause::Command)) {
+    if (!door_.RequestReset(ResetCause::Command, command.reason)) {
         out = "Refused: the reset limit is reached (see RunLog.txt).\r\n";
         return kExitRefused;
     }
@@ -97,7 +98,7 @@ int CMonitorDlg::RunStatusCommand(const ScriptCommand&, std::string& out) {
     line(c.lastFeedMs < 0 ? "Last feed: none"
                           : "Last feed: " + std::to_string((ports_.clock.MonotonicMs() - c.lastFeedMs) / 1000) +
                                 " s ago");
-    line(pause_.On() ? "Paused until: " + FormatLocalTime(LocalTimeAt(pause_.until())) : "Paused: no");
+    line(pause_.On() ? "Paused until: " + FormatLocalTime(ports_.clock.LocalAt(pause_.until())) : "Paused: no");
     const std::string program = dlg_.GetItemText(ctl::kProgramEdit);
     line(program.empty() ? "Program: not watched"
                          : "Program: \"" + program + "\" " + LastResult(c.programLastResult, "running", "not running"));
@@ -108,8 +109,9 @@ int CMonitorDlg::RunStatusCommand(const ScriptCommand&, std::string& out) {
         line("Scheduled restart: none");
     } else {
         const long long remaining = RemainingSeconds(settings.restartDays, state_.tick.uptimeSeconds);
-        const long long at = LocalSeconds(ports_.clock.Now()) + (remaining > 0 ? remaining : 0);
-        line("Scheduled restart: " + FormatLocalTime(LocalTimeAt(at)) + (pause_.On() ? " (held by the pause)" : ""));
+        const long long at = ports_.clock.UtcSeconds() + (remaining > 0 ? remaining : 0);
+        line("Scheduled restart: " + FormatLocalTime(ports_.clock.LocalAt(at)) +
+             (pause_.On() ? " (held by the pause)" : ""));
     }
     return kExitDone;
 }
@@ -120,11 +122,13 @@ int CMonitorDlg::RunHelpCommand(const ScriptCommand&, std::string& out) {
 }
 
 void CMonitorDlg::StartPause(int minutes) {
-    pause_.Start(LocalSeconds(ports_.clock.Now()), minutes);
-    SayPause(PausedLine(HourMinute(pause_.until()), minutes, state_.settings.language));
+    pause_.Start(ports_.clock.MonotonicMs(), ports_.clock.UtcSeconds(), static_cast<long long>(minutes) * 60);
+    SayPause(PausedLine(HourMinute(ports_.clock, pause_.until()), minutes, state_.settings.language));
     SavePause();
     // A second pause replaces the end the status line shows.
-    if (pauseStatus_.shown) dlg_.SetItemText(ctl::kStatusLine, PausedStatusText(HourMinute(pause_.until()), state_.settings.language));
+    if (pauseStatus_.shown)
+        dlg_.SetItemText(ctl::kStatusLine,
+                         PausedStatusText(HourMinute(ports_.clock, pause_.until()), state_.settings.language));
     WatchPause();
 }
 
@@ -144,13 +148,17 @@ void CMonitorDlg::EndPause(const std::string& line) {
 
 // A pause given before a restart of Torvik or of the PC goes on until its time.
 void CMonitorDlg::RestorePause() {
-    const long long saved = state_.settings.pauseUntil;
-    if (saved == 0) return;
-    const long long now = LocalSeconds(ports_.clock.Now());
-    pause_.Restore(saved, now);
+    if (state_.settings.pauseUntil.empty()) return;
+    long long saved = 0;
+    if (!ParseStoredTime(state_.settings.pauseUntil, ports_.clock, saved)) {
+        state_.settings.pauseUntil.clear();  // not a time: no pause, and the next save drops it
+        return;
+    }
+    const long long nowMs = ports_.clock.MonotonicMs();
+    pause_.Restore(saved, nowMs, ports_.clock.UtcSeconds());
     if (pause_.On())
-        AppendLog(PausedLine(HourMinute(pause_.until()), static_cast<int>((pause_.RemainingSeconds(now) + 59) / 60),
-                             state_.settings.language));
+        AppendLog(PausedLine(HourMinute(ports_.clock, pause_.until()),
+                             static_cast<int>((pause_.RemainingSeconds(nowMs) + 59) / 60), state_.settings.language));
     else
         AppendLog(PauseEndedLine(state_.settings.language));
     SavePause();
@@ -158,19 +166,19 @@ void CMonitorDlg::RestorePause() {
 }
 
 void CMonitorDlg::SavePause() {
-    const long long until = pause_.On() ? pause_.until() : 0;
+    const std::string until = pause_.On() ? FormatUtc(pause_.until()) : std::string();
     if (state_.settings.pauseUntil == until) return;
     state_.settings.pauseUntil = until;
     SaveConfig();
 }
 
 void CMonitorDlg::WatchPause() {
-    if (pause_.Watch(LocalSeconds(ports_.clock.Now())) == MaintenancePause::Change::Ended) {
+    if (pause_.Watch(ports_.clock.MonotonicMs(), ports_.clock.UtcSeconds()) == MaintenancePause::Change::Ended) {
         SayPause(PauseEndedLine(state_.settings.language));
         SavePause();
     }
     const LanguageIndex language = state_.settings.language;
-    OverlayStatus(pauseStatus_, pause_.On(), PausedStatusText(HourMinute(pause_.until()), language));
+    OverlayStatus(pauseStatus_, pause_.On(), PausedStatusText(HourMinute(ports_.clock, pause_.until()), language));
     if (!dlg_.HasSystemMenu()) return;
     dlg_.EnableSystemMenuItem(kPauseCommand, !pause_.On());
     dlg_.EnableSystemMenuItem(kResumeCommand, pause_.On());

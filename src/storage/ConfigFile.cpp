@@ -7,8 +7,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "supervision/ResetHistory.h"
-
 #include "app/PromptTexts.h"
 #include "app/GbkText.h"
 #include "device/OemTable.h"
@@ -163,8 +161,8 @@ void LoadWatchKeys(const std::string& text, Settings& settings) {
     if (FindConfigValue(text, "NotifyUrl", value)) settings.notifyUrl = value;
     if (FindConfigValue(text, "NotifyFormat", value)) settings.notifyFormat = value;
     if (FindConfigValue(text, "NotifyOnStart", value) && !value.empty()) settings.notifyOnStart = ConfigNumber(value) != 0;
-    long long until = 0;
-    if (FindConfigValue(text, "PauseUntil", value) && ParseLocalTime(value, until)) settings.pauseUntil = until;
+    // Read as a time when the pause is restored, by the clock's time zone.
+    if (FindConfigValue(text, "PauseUntil", value)) settings.pauseUntil = OneLine(value);
 }
 
 std::string WatchKeysText(const Settings& settings) {
@@ -183,7 +181,7 @@ std::string WatchKeysText(const Settings& settings) {
     if (!settings.notifyFormat.empty()) entry("NotifyFormat", OneLine(settings.notifyFormat));
     if (!settings.notifyOnStart) entry("NotifyOnStart", "0");
     // Only while a pause is on: it outlives a restart of Torvik or of the PC.
-    if (settings.pauseUntil != 0) entry("PauseUntil", FormatLocalTime(LocalTimeAt(settings.pauseUntil)));
+    if (!settings.pauseUntil.empty()) entry("PauseUntil", OneLine(settings.pauseUntil));
     return text;
 }
 

@@ -2,7 +2,9 @@
 // website, in this order. A rule that fires logs why and has the board reset the
 // PC; the later rules still run.
 #include "app/MonitorDlg.h"
+#include "storage/LastRun.h"
 #include "supervision/DisplayAdapters.h"
+#include "supervision/ResetHistory.h"
 #include "supervision/WatchTexts.h"
 #include "ui/ControlIds.h"
 
@@ -18,16 +20,21 @@ void CMonitorDlg::RunHealthChecks() {
 
 void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing, bool programHung) {
     state_.counters.programLastResult = programMissing ? 0 : 1;
-    if (programMissing) door_.RequestReset(ResetCause::Program);
-    if (programHung) door_.RequestReset(ResetCause::Hung);
+    if (programMissing || programHung) {
+        const std::string title = dlg_.GetItemText(ctl::kProgramEdit);
+        if (programMissing) door_.RequestReset(ResetCause::Program, title);
+        if (programHung) door_.RequestReset(ResetCause::Hung, title);
+    }
     // The file's time is read on a worker; its verdict comes at a later tick.
     if (!state_.settings.watchFile.empty()) fileLook_.Start(state_.settings.watchFile);
     const int adapters = adapterWatch_.CountForPass(ports_.displayDevices);  // one look per pass
     state_.counters.adaptersNow = static_cast<unsigned>(adapters);
-    if (adapters != state_.baselineAdapterCount) door_.RequestReset(ResetCause::Adapters);
+    const std::string counts = std::to_string(adapters) + " display adapters, " +
+                               std::to_string(static_cast<unsigned>(state_.baselineAdapterCount)) + " at start";
+    if (adapters != state_.baselineAdapterCount) door_.RequestReset(ResetCause::Adapters, counts);
     if (IsChecked(dlg_, ctl::kVideoCardCheck) && adapters != state_.baselineAdapterCount) {
         AppendLog("VideoCards Nquantity error!");
-        door_.RequestReset(ResetCause::AdaptersMonitored);
+        door_.RequestReset(ResetCause::AdaptersMonitored, counts);
     }
     // The website answers later, on a worker thread. A pass that comes while the
     // last request is out within its deadline leaves the website rule for later;
@@ -86,7 +93,10 @@ void CMonitorDlg::ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachab
     ++failures;  // 255 wraps to 0
     SaveConfig();  // the count is on the disk before the board resets the PC
     AppendLog("Internet checked error!");
-    if (failures > 1 && failures < 5) door_.RequestReset(ResetCause::Website);
+    // The count goes into the record too: the move that saved config.inf may be undone
+    // by the reset, and the next start takes the count back from the record.
+    if (failures > 1 && failures < 5)
+        door_.RequestReset(ResetCause::Website, WebsiteRecordDetail(dlg_.GetItemText(ctl::kWebsiteEdit), failures));
 }
 
 void CMonitorDlg::PollFileLook() {
@@ -102,7 +112,19 @@ void CMonitorDlg::ApplyFileLook(const FileLook& look) {
     state_.counters.fileAgeSeconds = age;
     if (!stale) return;
     AppendLog(FileStaleLine(settings.watchFile, limit, settings.language));
-    door_.RequestReset(ResetCause::File);
+    door_.RequestReset(ResetCause::File, settings.watchFile);
+}
+
+// A website reset whose save of the count a reset undid: the previous run ended with
+// it, and its record holds a higher count than config.inf.
+void CMonitorDlg::RecoverWebsiteFailures() {
+    if (previousRun_.ending != LastRunEnding::ResetRequested || previousRun_.reason != ResetReason::Website) return;
+    const ResetRecord* last = door_.LastRecord();
+    int failures = 0;
+    if (!last || last->cause != "website" || !ParseWebsiteRecordDetail(last->detail, failures)) return;
+    if (failures <= state_.settings.netFailCount) return;
+    state_.settings.netFailCount = static_cast<std::uint8_t>(failures);
+    SaveConfig();
 }
 
 DialogReply CMonitorDlg::OnWebsiteTest(const DialogEvent&) {

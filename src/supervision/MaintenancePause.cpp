@@ -1,32 +1,27 @@
 #include "supervision/MaintenancePause.h"
 
-#include <algorithm>
-
 namespace torvik {
 
-void MaintenancePause::Start(long long now, int minutes) {
-    length_ = static_cast<long long>(minutes) * 60;
-    until_ = now + length_;
-    lastSeen_ = now;
+void MaintenancePause::Start(long long nowMs, long long nowUtc, long long seconds) {
+    on_ = true;
+    endMs_ = nowMs + seconds * 1000;
+    untilUtc_ = nowUtc + seconds;
+    wallAhead_ = nowUtc - nowMs / 1000;
 }
 
-void MaintenancePause::Restore(long long until, long long now) {
-    until_ = 0;
+void MaintenancePause::Restore(long long untilUtc, long long nowMs, long long nowUtc) {
+    on_ = false;
     // Further away than any pause can be: the clock went back since it was given.
-    if (until <= now || until - now > static_cast<long long>(kPauseMinutesMax) * 60) return;
-    // The length it was given is not kept: what is left of it stands in.
-    Start(now, 0);
-    length_ = until - now;
-    until_ = until;
+    if (untilUtc <= nowUtc || untilUtc - nowUtc > static_cast<long long>(kPauseMinutesMax) * 60) return;
+    Start(nowMs, nowUtc, untilUtc - nowUtc);
 }
 
-MaintenancePause::Change MaintenancePause::Watch(long long now) {
+MaintenancePause::Change MaintenancePause::Watch(long long nowMs, long long nowUtc) {
     if (!On()) return Change::None;
-    if (now >= until_ || now < lastSeen_ - length_) {
-        until_ = 0;
+    if (nowMs >= endMs_ || nowUtc - nowMs / 1000 < wallAhead_ - kPauseClockBackSeconds) {
+        on_ = false;
         return Change::Ended;
     }
-    lastSeen_ = std::max(lastSeen_, now);
     return Change::None;
 }
 

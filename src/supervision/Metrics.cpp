@@ -94,6 +94,8 @@ std::string RenderMetrics(const MetricsSnapshot& s) {
     e.One("torvik_pause_remaining_seconds", "gauge", "Seconds left of the maintenance pause.",
           static_cast<double>(s.pauseRemainingSeconds));
     e.One("torvik_runlog_writable", "gauge", "1 while lines reach RunLog.txt.", s.runLogWritable ? 1 : 0);
+    e.One("torvik_reset_history_writable", "gauge", "1 while ResetHistory.txt can be written.",
+          s.resetHistoryWritable ? 1 : 0);
     e.One("torvik_notifications_sent_total", "counter", "Notifications the chat app's server took.",
           static_cast<double>(s.notificationsSent));
     e.One("torvik_notifications_failed_total", "counter", "Notification attempts that failed.",

@@ -35,6 +35,7 @@ struct MetricsSnapshot {
     int resetsInWindow = 0;               // counted resets within the limit's window
     bool resetLimitReached = false;
     bool runLogWritable = true;        // the last line reached RunLog.txt
+    bool resetHistoryWritable = true;  // ResetHistory.txt could be written at the last try
     std::uint64_t notificationsSent = 0;
     std::uint64_t notificationsFailed = 0;   // failed attempts
     std::uint64_t notificationsDropped = 0;  // messages given up or pushed out of a full queue

@@ -16,19 +16,27 @@ struct CausePolicy {
     bool heldByPause;
     bool counted;  // toward the reset limit
     const char* line;
+    const char* key;  // the cause in the reset history
 };
 const CausePolicy kPolicies[] = {
-    /* Program */ {true, true, true, "Reboot the system!"},
-    /* Adapters */ {true, true, true, "Reboot the system!"},
-    /* AdaptersMonitored */ {true, true, true, "Reboot the system!"},
-    /* Website */ {true, true, true, "Reboot the system!"},
-    /* ResetNow */ {false, false, false, "Reset the system now!"},
-    /* Hung */ {true, true, true, "Reboot the system!"},
-    /* File */ {true, true, true, "Reboot the system!"},
-    /* Command */ {true, false, true, "Reboot the system!"},
+    /* Program */ {true, true, true, "Reboot the system!", "program"},
+    /* Adapters */ {true, true, true, "Reboot the system!", "adapters"},
+    /* AdaptersMonitored */ {true, true, true, "Reboot the system!", "adapters"},
+    /* Website */ {true, true, true, "Reboot the system!", "website"},
+    /* ResetNow */ {false, false, false, "Reset the system now!", "reset-now"},
+    /* Hung */ {true, true, true, "Reboot the system!", "hung"},
+    /* File */ {true, true, true, "Reboot the system!", "file"},
+    /* Command */ {true, false, true, "Reboot the system!", "script"},
 };
 static_assert(sizeof kPolicies / sizeof kPolicies[0] == static_cast<int>(ResetCause::Count),
               "every cause needs its policy");
+
+// A time a minute or more ahead of the clock was written before the clock went back
+// (or by a clock that ran wrong): counting it could hold every reset for years.
+constexpr long long kAheadToleranceSeconds = 60;
+// The history is compacted only after this long without a reset asked for: the move
+// of the new file must not be undone by a reset right after it.
+constexpr long long kCompactAfterCalmMs = 10 * 60 * 1000;
 
 }  // namespace
 
@@ -37,29 +45,39 @@ long long ResetDoor::WindowSeconds() const {
     return static_cast<long long>(hours) * 3600;
 }
 
-int ResetDoor::ResetsInWindow() {
-    const long long since = LocalSeconds(clock_.Now()) - WindowSeconds();
-    // A time after now (the clock was moved back) still counts: it can only delay a reset.
-    const auto& times = history_.times();
-    return static_cast<int>(std::count_if(times.begin(), times.end(), [since](long long t) { return t > since; }));
+std::vector<long long> ResetDoor::CountedInWindow() {
+    const long long now = clock_.UtcSeconds();
+    const long long since = now - WindowSeconds();
+    std::vector<long long> times;
+    for (const ResetRecord& r : history_.records())
+        if (r.Counted() && r.utc > since && r.utc <= now + kAheadToleranceSeconds) times.push_back(r.utc);
+    std::sort(times.begin(), times.end());
+    return times;
 }
 
+int ResetDoor::ResetsInWindow() { return static_cast<int>(CountedInWindow().size()); }
+
 bool ResetDoor::LimitReached() { return settings_.resetLimit > 0 && ResetsInWindow() >= settings_.resetLimit; }
+
+const ResetRecord* ResetDoor::LastRecord() const {
+    return history_.records().empty() ? nullptr : &history_.records().back();
+}
 
 void ResetDoor::SayLimitReached() {
     if (limitSaid_) return;  // once per episode
     limitSaid_ = true;
     // The reset that must leave the window first for the count to drop below the limit.
-    const long long since = LocalSeconds(clock_.Now()) - WindowSeconds();
-    std::vector<long long> inWindow;
-    for (long long t : history_.times())
-        if (t > since) inWindow.push_back(t);
-    std::sort(inWindow.begin(), inWindow.end());
+    const std::vector<long long> inWindow = CountedInWindow();
     const long long until = inWindow[inWindow.size() - static_cast<std::size_t>(settings_.resetLimit)] + WindowSeconds();
-    const LocalTime at = LocalTimeAt(until);
-    char hhmm[8];
-    std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", at.hour % 100, at.minute % 100);
-    limitLine_ = LimitReachedLine(static_cast<int>(inWindow.size()), static_cast<int>(WindowSeconds() / 3600), hhmm,
+    const LocalTime at = clock_.LocalAt(until);
+    const LocalTime today = clock_.Now();
+    char when[32];
+    if (at.year == today.year && at.month == today.month && at.day == today.day)
+        std::snprintf(when, sizeof when, "%02d:%02d", at.hour % 100, at.minute % 100);
+    else  // a later day: the date, lest "before 09:05" be read as today
+        std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", at.year % 10000, at.month % 100, at.day % 100,
+                      at.hour % 100, at.minute % 100);
+    limitLine_ = LimitReachedLine(static_cast<int>(inWindow.size()), static_cast<int>(WindowSeconds() / 3600), when,
                                   settings_.language);
     ++limitEpisodes_;
     log_.AppendLog(limitLine_);
@@ -70,22 +88,59 @@ void ResetDoor::Watch() {
         limitSaid_ = false;
         log_.AppendLog(LimitLiftedLine(settings_.language));
     }
+    if (!futureSaid_) {
+        const long long ahead = clock_.UtcSeconds() + kAheadToleranceSeconds;
+        const auto n = std::count_if(history_.records().begin(), history_.records().end(),
+                                     [ahead](const ResetRecord& r) { return r.utc > ahead; });
+        if (n > 0) {
+            futureSaid_ = true;
+            log_.AppendLog(HistoryAheadLine(static_cast<int>(n), settings_.language));
+        }
+    }
+    const long long now = clock_.MonotonicMs();
+    if (now >= kCompactAfterCalmMs && (lastResetAskedMs_ < 0 || now - lastResetAskedMs_ >= kCompactAfterCalmMs))
+        history_.CompactIfGrown();
 }
 
-bool ResetDoor::RequestReset(ResetCause cause) {
+void ResetDoor::SayHistoryState() {
+    if (settings_.resetLimit > 0 && !history_.writable()) SayHistoryNotWritable();
+}
+
+void ResetDoor::SayHistoryNotWritable() {
+    ++historyFailures_;
+    log_.AppendLog(HistoryNotWritableLine(settings_.language));
+}
+
+void ResetDoor::Record(const char* cause, const std::string& detail) {
+    const bool wasWritable = history_.writable();
+    ResetRecord record;
+    record.utc = clock_.UtcSeconds();
+    record.cause = cause;
+    record.detail = detail;
+    // Said when it begins to fail; a history that failed at start has said so then.
+    if (!history_.Append(record) && wasWritable && settings_.resetLimit > 0) SayHistoryNotWritable();
+}
+
+void ResetDoor::RecordScheduledRestart() {
+    lastResetAskedMs_ = clock_.MonotonicMs();
+    Record("scheduled", "");
+}
+
+bool ResetDoor::RequestReset(ResetCause cause, const std::string& detail) {
     const CausePolicy& policy = kPolicies[static_cast<int>(cause)];
     if (policy.heldAtSessionEnd && sessionEnding_) return false;  // the PC is restarting anyway
     if (policy.heldByPause && pause_ && pause_->On()) return false;  // the user is at work on the PC
+    lastResetAskedMs_ = clock_.MonotonicMs();
     if (policy.counted && settings_.resetLimit > 0) {
         Watch();
         if (LimitReached()) {
             SayLimitReached();
             return false;
         }
-        // On the disk before the byte goes out: the reset it causes must not lose it.
-        // No board linked: no reset can come of it, so none is counted.
-        if (link_.connected) history_.Record(clock_.Now());
     }
+    // On the disk before the byte goes out: the reset it causes must not lose it.
+    // No board linked: no reset can come of it, so none is recorded.
+    if (link_.connected) Record(policy.key, detail);
     log_.AppendLog(policy.line);  // on the disk before the board acts
     // Counted only when the byte reached a board: a reset asked for with no board linked
     // reaches nobody.

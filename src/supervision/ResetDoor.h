@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "device/CommandProtocol.h"
@@ -26,20 +27,34 @@ public:
               const Settings& settings)
         : board_(board), link_(link), log_(log), clock_(clock), counters_(counters), settings_(settings) {}
 
-    // Reads the history of counted resets (once, at start-up).
-    void LoadHistory() { history_.Load(); }
+    // Reads the history of resets (once, at start-up).
+    void LoadHistory() { history_.Load(clock_); }
     // From Windows' question until the end of the session is called off, the rules reset nothing.
     void HoldForSessionEnd(bool hold) { sessionEnding_ = hold; }
     // While this pause is on, the rules reset nothing.
     void FollowPause(const MaintenancePause* pause) { pause_ = pause; }
     bool SessionEnding() const { return sessionEnding_; }
 
-    // Logs the reset line and has the board reset the PC, unless something holds
-    // the reset. True when the reset byte went out.
-    bool RequestReset(ResetCause cause);
+    // Logs the reset line, records it (`detail`: the title, host, path or reason)
+    // and has the board reset the PC, unless something holds the reset. True when
+    // the reset byte went out.
+    bool RequestReset(ResetCause cause, const std::string& detail = {});
+    // Records the restart asked of Windows on the schedule.
+    void RecordScheduledRestart();
+    // The history's last record, if any.
+    const ResetRecord* LastRecord() const;
+    // The history file could be written at the last try.
+    bool HistoryWritable() const { return history_.writable(); }
+    // Times the history could not be written while a limit was set, at start or later.
+    int HistoryFailures() const { return historyFailures_; }
 
-    // Once a second: says once that the limit is lifted when the oldest reset has left its window.
+    // Once a second: says once that the limit is lifted when the oldest reset has left
+    // its window, and once that the history holds times ahead of the clock; compacts
+    // the history when no reset has been asked for in a while.
     void Watch();
+    // At start-up, once the log has begun: a history that cannot be written while a
+    // limit is set is said.
+    void SayHistoryState();
     // Counted resets within the limit's window now.
     int ResetsInWindow();
     bool LimitReached();
@@ -50,6 +65,10 @@ public:
 private:
     long long WindowSeconds() const;
     void SayLimitReached();
+    // The counted resets of the window, each a UTC time; later than a minute ahead of now is left out.
+    std::vector<long long> CountedInWindow();
+    void Record(const char* cause, const std::string& detail);
+    void SayHistoryNotWritable();
 
     BoardLink& board_;
     const LinkState& link_;
@@ -63,6 +82,9 @@ private:
     bool limitSaid_ = false;  // the episode's "limit reached" line is in the log
     int limitEpisodes_ = 0;
     std::string limitLine_;
+    bool futureSaid_ = false;       // the history's times ahead of the clock were logged
+    int historyFailures_ = 0;
+    long long lastResetAskedMs_ = -1;  // monotonic; -1: none this run
 };
 
 }  // namespace torvik

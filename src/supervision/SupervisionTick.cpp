@@ -32,7 +32,10 @@ void CMonitorDlg::SupervisionTick() {
     if (settings.restartDays > 0 && remaining < 10 && !restartBoxOpen_ && !pause_.On()) {
         AppendLog("System timing reboot!");
         restartBoxOpen_ = true;
-        RebootSystem(ports_.shutdown, [this](bool hold) { HoldBoardThroughSessionEnd(hold); });
+        RebootSystem(ports_.shutdown, [this](bool hold) {
+            if (hold) door_.RecordScheduledRestart();  // the request follows at once
+            HoldBoardThroughSessionEnd(hold);
+        });
         restartBoxOpen_ = false;
     }
     if (++tick.halfTickToggle < 2) return;
@@ -49,14 +52,23 @@ void CMonitorDlg::WatchResetLimit() {
         notifier_.Send("reset_limit", door_.LimitLine());
     }
     OverlayStatus(limitStatus_, door_.LimitReached(), LimitStatusText(state_.settings.language));
+    if (door_.HistoryFailures() != historyFailuresNotified_) {
+        historyFailuresNotified_ = door_.HistoryFailures();
+        notifier_.Send("reset_history", HistoryNotWritableLine(state_.settings.language));
+    }
 }
 
 void CMonitorDlg::OverlayStatus(StatusOverlay& overlay, bool show, const std::string& text) {
     show = show && state_.link.connected;
+    if (show && overlay.shown && text != overlay.text) {  // a pause's end read in a new time zone
+        overlay.text = text;
+        dlg_.SetItemText(ctl::kStatusLine, text);
+    }
     if (show == overlay.shown) return;
     overlay.shown = show;
     if (show) {
         overlay.before = dlg_.GetItemText(ctl::kStatusLine);
+        overlay.text = text;
         dlg_.SetItemText(ctl::kStatusLine, text);
     } else if (state_.link.connected) {  // a board that was lost gets its line from the search
         dlg_.SetItemText(ctl::kStatusLine, overlay.before);
@@ -91,6 +103,7 @@ void CMonitorDlg::OneSecondStep() {
     RetryMetrics();
     WatchResetLimit();
     WatchRunLog();
+    WatchResetHistory();
     PublishMetrics();
 }
 

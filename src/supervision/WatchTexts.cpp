@@ -37,6 +37,18 @@ std::string LimitLiftedLine(LanguageIndex language) {
                              : "Reset limit no longer reached: the rules may reset this PC again.";
 }
 
+const char* HistoryNotWritableLine(LanguageIndex language) {
+    return Chinese(language) ? "无法写入 ResetHistory.txt：重启次数上限无法跨重启计数!"
+                             : "ResetHistory.txt cannot be written: the reset limit cannot count across restarts!";
+}
+
+std::string HistoryAheadLine(int count, LanguageIndex language) {
+    const std::string n = std::to_string(count);
+    return Chinese(language) ? "ResetHistory.txt 中有 " + n + " 次重启的时间晚于现在(时钟被调回?)，不计入重启次数上限。"
+                             : "ResetHistory.txt holds " + n +
+                                   " resets dated ahead of the clock (was it set back?); they are not counted.";
+}
+
 const char* LimitStatusText(LanguageIndex language) {
     return Chinese(language) ? "已达到重启次数上限" : "Reset limit reached";
 }

@@ -10,9 +10,14 @@ namespace torvik {
 
 std::string NotRespondingLine(const std::string& title, LanguageIndex language);
 std::string FileStaleLine(const std::string& path, int seconds, LanguageIndex language);
-// `until` is "HH:MM", the earliest time the rules may reset again.
+// `until` is "HH:MM" (or "YYYY-MM-DD HH:MM" on a later day), the earliest time the
+// rules may reset again.
 std::string LimitReachedLine(int resets, int hours, const std::string& until, LanguageIndex language);
 std::string LimitLiftedLine(LanguageIndex language);
+// ResetHistory.txt cannot be written while a limit is set; also the status line's warning.
+const char* HistoryNotWritableLine(LanguageIndex language);
+// The history holds `count` times more than a minute ahead of the clock, not counted.
+std::string HistoryAheadLine(int count, LanguageIndex language);
 // The status line while a linked board is kept from resetting the PC by the limit.
 const char* LimitStatusText(LanguageIndex language);
 

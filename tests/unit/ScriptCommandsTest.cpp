@@ -91,8 +91,8 @@ struct Scripted : FakeProcess {
         output = exchange.output;
         return static_cast<int>(reply.result);
     }
-    // Moves the local time on without ticks between.
-    void Jump(long long seconds) { clock.now = LocalTimeAt(LocalSeconds(clock.now) + seconds); }
+    // Time passes without ticks between.
+    void Jump(long long seconds) { clock.Elapse(seconds); }
 };
 
 TEST(MaintenancePause, HoldsEveryRuleWhileOnAndTheRulesResetOnceItEndsByItself) {
@@ -145,10 +145,10 @@ TEST(MaintenancePause, ResumeEndsItAtOnceAndASecondPauseReplacesTheEnd) {
     s.Run({"/pause", "90"});
     EXPECT_TRUE(s.Logged("Supervision paused until 10:35 (90 minutes)."));
     EXPECT_EQ(s.dialog.GetItemText(ctl::kStatusLine), "Paused until 10:35");
-    EXPECT_NE(ScratchFolder::Read(kConfigFile).find("\r\nPauseUntil=2018-03-26 10:35:07;"), std::string::npos);
+    EXPECT_NE(ScratchFolder::Read(kConfigFile).find("\r\nPauseUntil=2018-03-26T02:35:07Z;"), std::string::npos);
     s.Seconds(1);
     EXPECT_NE(s.metrics.published.find("torvik_paused 1\n"), std::string::npos) << s.metrics.published;
-    EXPECT_NE(s.metrics.published.find("torvik_pause_remaining_seconds 5400\n"), std::string::npos);
+    EXPECT_NE(s.metrics.published.find("torvik_pause_remaining_seconds 5399\n"), std::string::npos);
 
     ASSERT_EQ(s.Run({"/resume"}), kExitDone);
     EXPECT_TRUE(s.Logged("Supervision resumed."));
@@ -199,26 +199,90 @@ TEST(MaintenancePause, OutlivesARestartWithinItsSpanAndEndsAtItsTimeAfterIt) {
     EXPECT_EQ(again.Resets(), 1u);
 }
 
-TEST(MaintenancePause, EndsByTimeAcrossARestartAndWhenTheClockGoesBackBeyondItsLength) {
+TEST(MaintenancePause, RunsItsSpanOnTheMonotonicClockAndEndsWhenTheWallClockGoesBackADay) {
     MaintenancePause pause;
-    const long long t0 = LocalSeconds({2018, 3, 26, 9, 0, 0});
-    // A clock moved back by less than the length keeps the pause; by more ends it.
-    pause.Start(t0, 10);
-    EXPECT_EQ(pause.Watch(t0 + 60), MaintenancePause::Change::None);
-    EXPECT_EQ(pause.Watch(t0 + 60 - 599), MaintenancePause::Change::None);
-    EXPECT_EQ(pause.Watch(t0 + 60 - 601), MaintenancePause::Change::Ended);
+    const long long t0 = 1522026000;  // UTC
+    const long long ms = 5000;
+    // The wall clock set back by less than a day keeps the pause; by more ends it.
+    pause.Start(ms, t0, 600);
+    EXPECT_EQ(pause.Watch(ms + 60000, t0 + 60 - 86399), MaintenancePause::Change::None);
+    EXPECT_EQ(pause.Watch(ms + 61000, t0 + 61 - 86401), MaintenancePause::Change::Ended);
     EXPECT_FALSE(pause.On());
-    pause.Start(t0, 10);
-    EXPECT_EQ(pause.Watch(t0 + 599), MaintenancePause::Change::None);
-    EXPECT_EQ(pause.Watch(t0 + 600), MaintenancePause::Change::Ended);
+    // Neither a wall clock moved on nor one moved back ends it before its span has run.
+    pause.Start(ms, t0, 600);
+    EXPECT_EQ(pause.Watch(ms + 100000, t0 + 7200), MaintenancePause::Change::None);
+    EXPECT_EQ(pause.Watch(ms + 599000, t0 - 3600), MaintenancePause::Change::None);
+    EXPECT_EQ(pause.RemainingSeconds(ms + 599000), 1);
+    EXPECT_EQ(pause.Watch(ms + 600000, t0 - 3600), MaintenancePause::Change::Ended);
     // Read back at a later start: one over, or further away than any pause can be, is not taken.
-    pause.Restore(t0 + 600, t0 + 600);
+    pause.Restore(t0 + 600, ms, t0 + 600);
     EXPECT_FALSE(pause.On());
-    pause.Restore(t0 + 1441 * 60, t0);
+    pause.Restore(t0 + 1441 * 60, ms, t0);
     EXPECT_FALSE(pause.On());
-    pause.Restore(t0 + 600, t0 + 100);
+    pause.Restore(t0 + 600, ms, t0 + 100);
     EXPECT_TRUE(pause.On());
-    EXPECT_EQ(pause.RemainingSeconds(t0 + 100), 500);
+    EXPECT_EQ(pause.RemainingSeconds(ms), 500);
+    EXPECT_EQ(pause.until(), t0 + 600);
+}
+
+// A pause lasts its minutes whatever the wall clock does meanwhile, and says its end
+// in the local time that will be in force then.
+TEST(MaintenancePause, LastsItsMinutesAcrossDaylightSavingAndATimeZoneChange) {
+    const long long hour = 3600;
+    const struct {
+        const char* name;
+        long long offset;       // from UTC before the change
+        LocalTime start;        // local time of /pause 20
+        long long changeAfter;  // seconds after the start
+        long long newOffset;
+        long long wallJump;     // the wall clock set by this much at the change
+        const char* until;      // the end, in local time
+        bool lasts;             // still on after 19 minutes
+    } cases[] = {
+        {"autumn: 03:00 goes back to 02:00", 2 * hour, {2026, 10, 25, 2, 50, 0}, 600, 1 * hour, 0, "02:10", true},
+        {"spring: 02:00 goes on to 03:00", 1 * hour, {2026, 3, 29, 1, 50, 0}, 600, 2 * hour, 0, "03:10", true},
+        {"zone UTC+8 to UTC-5", 8 * hour, {2026, 12, 13, 9, 5, 0}, 300, -5 * hour, 0, "20:25", true},
+        {"zone UTC+8 to UTC+9", 8 * hour, {2026, 12, 13, 9, 5, 0}, 300, 9 * hour, 0, "10:25", true},
+        {"wall clock set back 2 hours", 8 * hour, {2026, 12, 13, 9, 5, 0}, 300, 8 * hour, -2 * hour, "09:25", true},
+        {"wall clock set back 2 days", 8 * hour, {2026, 12, 13, 9, 5, 0}, 300, 8 * hour, -48 * hour, "09:25", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scripted s("timeout=1270;");  // the board stays linked through the jumps below
+        s.clock.baseOffset = c.offset;
+        s.clock.SetLocal(c.start);
+        // Windows knows the daylight-saving rule ahead; a new zone it learns when the user picks it.
+        const bool daylightSaving = c.name[0] == 'a' || c.name[0] == 's';
+        if (daylightSaving) s.clock.OffsetFrom(s.clock.utc + c.changeAfter, c.newOffset);
+        ASSERT_EQ(s.Run({"/pause", "20"}), kExitDone);
+        s.Jump(c.changeAfter - 1);
+        s.Seconds(1);
+        if (!daylightSaving) s.clock.OffsetFrom(s.clock.utc, c.newOffset);
+        s.clock.utc += c.wallJump;
+        s.Jump(60);
+        s.Seconds(1);
+        s.Jump(19 * 60 - c.changeAfter - 62);
+        s.Seconds(1);  // 19 minutes on
+        s.Pass();
+        EXPECT_EQ(s.Resets(), c.lasts ? 0u : 1u) << s.Log();
+        EXPECT_EQ(s.Logged("Supervision resumed (the pause ended)."), !c.lasts) << s.Log();
+        if (!c.lasts) continue;
+        EXPECT_EQ(s.dialog.GetItemText(ctl::kStatusLine), std::string("Paused until ") + c.until);
+        s.Jump(59);
+        s.Seconds(1);  // 20 minutes on
+        EXPECT_TRUE(s.Logged("Supervision resumed (the pause ended).")) << s.Log();
+        s.Pass();
+        EXPECT_EQ(s.Resets(), 1u);
+    }
+}
+
+TEST(MaintenancePause, APauseAnEarlierReleaseStoredInLocalTimeStillHolds) {
+    Scripted s("language=0;\r\nPauseUntil=2018-03-26 09:25:07;");
+    EXPECT_TRUE(s.Logged("Supervision paused until 09:25 (20 minutes).")) << s.Log();
+    s.Pass();
+    EXPECT_EQ(s.Resets(), 0u);
+    EXPECT_NE(ScratchFolder::Read(kConfigFile).find("PauseUntil=2018-03-26T01:25:07Z;"), std::string::npos)
+        << "written back in UTC";
 }
 
 TEST(MaintenancePause, APauseFoundOverAtStartUpIsLoggedAsEndedAndLeavesTheFile) {

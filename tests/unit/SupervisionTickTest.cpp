@@ -45,7 +45,7 @@ TEST(SupervisionTick, PanelAfterTheFirstTicksInBothLanguages) {
               "Total Running Time : 00 H 00 M 00 S\r\n"
               "Scheduled Restart : 07 days , Remaining Time : 168 H 00 M 00 S\r\n"
               "Run Log(See In Runlog.txt)");
-    english.clock.now.second = 8;  // the boot time is taken once
+    english.clock.utc += 1;  // the boot time is taken once
     english.Tick();
     english.Tick();
     EXPECT_EQ(english.Panel(),
