@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app/DialogMessages.h"
+#include "app/ScriptRequests.h"
 #include "platform/DialogPort.h"
 
 namespace torvik::win32 {
@@ -15,6 +16,8 @@ public:
 
     int RunModal(DialogHandler& handler) override;
     HWND hwnd() const { return hwnd_; }
+    // Where the scripts' channel leaves its commands for the window to carry out.
+    void ServeScriptRequests(ScriptRequestQueue& queue) { scriptRequests_ = &queue; }
 
     std::string GetItemText(int id) override;
     void SetItemText(int id, const std::string& text) override;
@@ -66,7 +69,6 @@ public:
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR HandleScriptCommand(WPARAM wParam, LPARAM lParam);
     HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
     LRESULT SendItem(int id, UINT message, WPARAM wParam, LPARAM lParam) const {
         return SendDlgItemMessageW(hwnd_, id, message, wParam, lParam);
@@ -76,6 +78,7 @@ private:
     int templateId_;
     HWND hwnd_ = nullptr;
     DialogHandler* handler_ = nullptr;
+    ScriptRequestQueue* scriptRequests_ = nullptr;
 };
 
 }  // namespace torvik::win32
