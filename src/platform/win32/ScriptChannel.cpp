@@ -255,6 +255,7 @@ void ScriptPipeServer::Serve(HANDLE pipe) {
         }
         if (ready) ServeClient(pipe);
         DisconnectNamedPipe(pipe);
+        if (!ready) WaitForSingleObject(stop_, 100);  // a pipe that keeps failing does not spin
     }
     if (connected) CloseHandle(connected);
     CloseHandle(pipe);
@@ -323,14 +324,23 @@ void ScriptPipeServer::ServeClient(HANDLE pipe) {
         return;
     }
     const ScriptTicket ticket = queue_.Submit(std::move(exchange), [answered] { SetEvent(answered.get()); });
-    if (const HWND window = window_()) PostMessageW(window, kScriptRequestMessage, 0, 0);
 
     // A read that ends when the caller closes its end, or writes what it should not: it has gone.
     BYTE spare = 0;
     ResetEvent(call.hEvent);
     const bool watching = !ReadFile(pipe, &spare, 1, nullptr, &call) && GetLastError() == ERROR_IO_PENDING;
     const HANDLE events[] = {answered.get(), stop_, call.hEvent};
-    const DWORD waited = WaitForMultipleObjects(watching ? 3 : 2, events, FALSE, kCarryOutMs);
+    // The window is told once; before it exists (or while its queue is full) it is told again.
+    const ULONGLONG until = GetTickCount64() + kCarryOutMs;
+    bool told = false;
+    DWORD waited = WAIT_TIMEOUT;
+    for (ULONGLONG now = GetTickCount64(); now < until; now = GetTickCount64()) {
+        if (!told)
+            if (const HWND window = window_()) told = PostMessageW(window, kScriptRequestMessage, 0, 0) != FALSE;
+        const DWORD left = static_cast<DWORD>(until - now);
+        waited = WaitForMultipleObjects(watching ? 3 : 2, events, FALSE, told || left < 250 ? left : 250);
+        if (waited != WAIT_TIMEOUT) break;
+    }
     const bool callerThere = watching && waited != WAIT_OBJECT_0 + 2;
     bool dropped = false;
     if (waited != WAIT_OBJECT_0) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "app/DialogMessages.h"
 #include "app/ScriptRequests.h"
 #include "platform/DialogPort.h"
@@ -76,7 +78,7 @@ private:
 
     HINSTANCE instance_;
     int templateId_;
-    HWND hwnd_ = nullptr;
+    std::atomic<HWND> hwnd_{nullptr};  // read by the scripts' channel's thread too
     DialogHandler* handler_ = nullptr;
     ScriptRequestQueue* scriptRequests_ = nullptr;
 };
