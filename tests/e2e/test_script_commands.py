@@ -133,15 +133,9 @@ class ScriptCommandsTest(winehost.WineTestCase):
         code, out = self.pipe_client("--copydata", "/reset", "claimed")
         self.assertEqual(code, 101, out)
         self.assertIn("reply 0", out)
-        # A request naming Torvik's own process and window in its payload, sent through a
-        # restricted token: who is on the pipe decides, and that client is kept out or refused.
-        code, out = self.pipe_client("--claim-torvik", "--as-restricted", "/reset", "claimed")
-        self.assertIn(code, (100, 3), out)
-        if code == 100:
-            self.assertIn("open error 5", out, "access denied")
-        else:
-            self.wait_in_log("Script command from ")
-        # The same claim from the real client as it is: the claim is no more than a word it wrote.
+        # A request naming Torvik's own process and window as its sender: Torvik judges the
+        # client on the pipe (Wine shows one user only: it is served), and the claim is no
+        # more than a word it wrote.
         code, out = self.pipe_client("--claim-torvik", "/status")
         self.assertEqual(code, 2, out)
         self.assertIn("Unknown command: /sender:", out)

@@ -3,12 +3,10 @@
 // what came back. What it can pretend, to show that the running copy goes by the
 // pipe alone:
 //
-//   scriptpipe [--claim-torvik] [--as-restricted] [--copydata] WORD...
+//   scriptpipe [--claim-torvik] [--copydata] WORD...
 //
 //   --claim-torvik   the request names Torvik's own process and window as its sender,
 //                    as the old message-based channel took them from the caller
-//   --as-restricted  opens the pipe under a restricted copy of its token whose user
-//                    counts for deny only (another client than the process seems)
 //   --copydata       sends the words the old way instead: a WM_COPYDATA to Torvik's
 //                    window naming Torvik's own window as the sender; prints whether
 //                    anything answered
@@ -34,20 +32,6 @@ void Print(const std::wstring& text) {
     if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], n, nullptr, nullptr);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
-}
-
-bool ImpersonateRestricted() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token)) return false;
-    std::vector<BYTE> buffer(1024);
-    DWORD size = 0;
-    if (!GetTokenInformation(token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &size)) return false;
-    SID_AND_ATTRIBUTES disabled{reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, 0};
-    HANDLE restricted = nullptr;
-    if (!CreateRestrictedToken(token, 0, 1, &disabled, 0, nullptr, 0, nullptr, &restricted)) return false;
-    HANDLE impersonation = nullptr;
-    if (!DuplicateToken(restricted, SecurityImpersonation, &impersonation)) return false;
-    return SetThreadToken(nullptr, impersonation) != FALSE;
 }
 
 int SendCopyData(const std::vector<std::wstring>& words) {
@@ -79,12 +63,11 @@ int SendCopyData(const std::vector<std::wstring>& words) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    bool claim = false, restricted = false, copydata = false;
+    bool claim = false, copydata = false;
     std::vector<std::wstring> words;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
         if (arg == L"--claim-torvik") claim = true;
-        else if (arg == L"--as-restricted") restricted = true;
         else if (arg == L"--copydata") copydata = true;
         else words.push_back(arg);
     }
@@ -101,15 +84,10 @@ int wmain(int argc, wchar_t** argv) {
         request = std::wstring(L"TRV2") + L'\0' + claimed + L'\0';
     }
     for (const auto& word : words) request += word + L'\0';
-    if (restricted && !ImpersonateRestricted()) {
-        Print(L"cannot make a restricted token\n");
-        return 102;
-    }
     const std::wstring name = torvik::win32::ScriptPipeName(torvik::win32::ExeFolder());
     const HANDLE pipe = CreateFileW(name.c_str(), FILE_READ_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES |
                                     FILE_WRITE_ATTRIBUTES | SYNCHRONIZE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     const DWORD openError = GetLastError();
-    if (restricted) RevertToSelf();
     if (pipe == INVALID_HANDLE_VALUE) {
         wchar_t line[64];
         std::swprintf(line, 64, L"open error %lu\n", static_cast<unsigned long>(openError));
