@@ -34,8 +34,9 @@ class ScriptCommandsTest(winehost.WineTestCase):
 
     def pipe_client(self, *args):
         """The hand-made client of the scripts' pipe, from Torvik's folder; (exit code, output)."""
-        code, out, _ = winehost.run_captured([winehost.WINE, self.beside_torvik(SCRIPTPIPE), *args], self.env,
-                                             timeout=60, cwd=self.workdir)
+        window = re.search(r"^hwnd (0x[0-9a-fA-F]+)", self.driver("window"), re.M).group(1)
+        code, out, _ = winehost.run_captured([winehost.WINE, self.beside_torvik(SCRIPTPIPE), "--window", window, *args],
+                                             self.env, timeout=60, cwd=self.workdir)
         return code, out
 
     def linked(self, **entries):

@@ -3,8 +3,9 @@
 // what came back. What it can pretend, to show that the running copy goes by the
 // pipe alone:
 //
-//   scriptpipe [--claim-torvik] [--copydata] WORD...
+//   scriptpipe --window HWND [--claim-torvik] [--copydata] WORD...
 //
+//   --window HWND    Torvik's main window (as the UI driver prints it, 0x...)
 //   --claim-torvik   the request names Torvik's own process and window as its sender,
 //                    as the old message-based channel took them from the caller
 //   --copydata       sends the words the old way instead: a WM_COPYDATA to Torvik's
@@ -15,7 +16,9 @@
 // 100 when the pipe could not be opened (and its error), 101 when nothing answered.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -34,9 +37,8 @@ void Print(const std::wstring& text) {
     std::fflush(stdout);
 }
 
-int SendCopyData(const std::vector<std::wstring>& words) {
-    const HWND torvik = torvik::win32::FindRunningInstance();
-    if (!torvik) {
+int SendCopyData(HWND torvik, const std::vector<std::wstring>& words) {
+    if (!IsWindow(torvik)) {
         Print(L"no Torvik window\n");
         return 101;
     }
@@ -64,19 +66,21 @@ int SendCopyData(const std::vector<std::wstring>& words) {
 
 int wmain(int argc, wchar_t** argv) {
     bool claim = false, copydata = false;
+    HWND torvik = nullptr;
     std::vector<std::wstring> words;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
         if (arg == L"--claim-torvik") claim = true;
         else if (arg == L"--copydata") copydata = true;
+        else if (arg == L"--window" && i + 1 < argc)
+            torvik = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::wcstoull(argv[++i], nullptr, 16)));
         else words.push_back(arg);
     }
-    if (copydata) return SendCopyData(words);
+    if (copydata) return SendCopyData(torvik, words);
 
     std::wstring request = std::wstring(L"TRV2") + L'\0';
     if (claim) {
         // What a client might say about itself: Torvik's own process and window.
-        const HWND torvik = torvik::win32::FindRunningInstance();
         DWORD processId = 0;
         GetWindowThreadProcessId(torvik, &processId);
         wchar_t claimed[96];
