@@ -147,6 +147,20 @@ class ScriptCommandsTest(winehost.WineTestCase):
         self.assertFalse(board.kinds("reset-now"), "no 255 from any of them")
         self.assertNotIn(b"Reset requested", self.run_log())
 
+    def test_a_second_start_that_finds_another_users_copy_says_so_in_a_box(self):
+        self.write_config()
+        # The folder's guard held so that this user may not open it, as another user's copy holds it.
+        holder = self.start_windows_program(self.beside_torvik(SCRIPTPIPE), "--hold-guard", "90")
+        self.wait_for(lambda: os.path.exists(holder.output_path) and b"holding" in open(holder.output_path, "rb").read(),
+                      30, "the guard held")
+        second = self.start_windows_program(winehost.install_torvik(self.workdir))
+        self.driver("wait", "30", caption="Torvik")
+        self.assertIn("started by another user (or run as administrator) is already running from this folder",
+                      self.driver("list", caption="Torvik"))
+        self.screenshot("script_another_users_copy")
+        self.assertIsNone(second.poll(), "it waits for the box")
+        self.assertFalse(os.path.exists(os.path.join(self.workdir, "RunLog.txt")), "no window of its own")
+
 
 if __name__ == "__main__":
     unittest.main()

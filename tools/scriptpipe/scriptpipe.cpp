@@ -8,6 +8,9 @@
 //   --window HWND    Torvik's main window (as the UI driver prints it, 0x...)
 //   --claim-torvik   the request names Torvik's own process and window as its sender,
 //                    as the old message-based channel took them from the caller
+//   --hold-guard N   stands in for another user's copy instead: holds the folder's
+//                    one-copy guard for N seconds with a security descriptor that lets
+//                    nobody else open it
 //   --copydata       sends the words the old way instead: a WM_COPYDATA to Torvik's
 //                    window naming Torvik's own window as the sender; prints whether
 //                    anything answered
@@ -15,6 +18,7 @@
 // Prints "exit N" and the answer's text (UTF-8); ends with the answer's exit code,
 // 100 when the pipe could not be opened (and its error), 101 when nothing answered.
 #include <windows.h>
+#include <sddl.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +68,18 @@ int SendCopyData(HWND torvik, const std::vector<std::wstring>& words) {
 
 }  // namespace
 
+int HoldGuard(unsigned seconds) {
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P", SDDL_REVISION_1, &attributes.lpSecurityDescriptor,
+                                                              nullptr))
+        return 102;
+    const std::wstring name = torvik::win32::InstanceMutexName(torvik::win32::ExeFolder());
+    if (!CreateMutexW(&attributes, FALSE, name.c_str())) return 102;
+    Print(L"holding\n");
+    Sleep(seconds * 1000);
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
     bool claim = false, copydata = false;
     HWND torvik = nullptr;
@@ -72,6 +88,8 @@ int wmain(int argc, wchar_t** argv) {
         const std::wstring arg = argv[i];
         if (arg == L"--claim-torvik") claim = true;
         else if (arg == L"--copydata") copydata = true;
+        else if (arg == L"--hold-guard" && i + 1 < argc)
+            return HoldGuard(static_cast<unsigned>(std::wcstoul(argv[++i], nullptr, 10)));
         else if (arg == L"--window" && i + 1 < argc)
             torvik = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::wcstoull(argv[++i], nullptr, 16)));
         else words.push_back(arg);
