@@ -333,12 +333,12 @@ void ScriptPipeServer::ServeClient(HANDLE pipe) {
     // The window is told once; before it exists (or while its queue is full) it is told again.
     const ULONGLONG until = GetTickCount64() + kCarryOutMs;
     bool told = false;
-    DWORD waited = WAIT_TIMEOUT;
-    for (ULONGLONG now = GetTickCount64(); now < until; now = GetTickCount64()) {
+    DWORD waited = watching ? WAIT_TIMEOUT : WAIT_OBJECT_0 + 2;  // not watching: it has gone already
+    for (ULONGLONG now = GetTickCount64(); watching && now < until; now = GetTickCount64()) {
         if (!told)
             if (const HWND window = window_()) told = PostMessageW(window, kScriptRequestMessage, 0, 0) != FALSE;
         const DWORD left = static_cast<DWORD>(until - now);
-        waited = WaitForMultipleObjects(watching ? 3 : 2, events, FALSE, told || left < 250 ? left : 250);
+        waited = WaitForMultipleObjects(3, events, FALSE, told || left < 250 ? left : 250);
         if (waited != WAIT_TIMEOUT) break;
     }
     const bool callerThere = watching && waited != WAIT_OBJECT_0 + 2;
