@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ScriptClient.h"
+
 namespace torvik {
 
 enum class MessageKind {
@@ -26,6 +28,7 @@ enum class MessageKind {
 struct ScriptExchange {
     std::vector<std::string> args;  // GBK
     std::string output;             // GBK, lines ending in CR LF
+    ScriptClient client;            // who sent it, as the channel itself tells
 };
 
 struct DialogEvent {

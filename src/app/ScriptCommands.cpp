@@ -33,12 +33,13 @@ bool ParseMinutes(const std::string& word, int& minutes) {
     return minutes >= kPauseMinutesMin && minutes <= kPauseMinutesMax;
 }
 
-// A line break in the reason would start a log line of its own.
+// A line break in the reason would start a log line of its own, and any other control
+// byte would garble it; GBK's trailing bytes are never below 0x40, so none is cut in two.
 std::string JoinReason(std::vector<std::string>::const_iterator from, std::vector<std::string>::const_iterator to) {
     std::string reason;
     for (auto word = from; word != to; ++word) {
         std::string part;
-        for (char c : *word) part += (c == '\r' || c == '\n' || c == '\t') ? ' ' : c;
+        for (char c : *word) part += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
         const std::size_t first = part.find_first_not_of(' ');
         if (first == std::string::npos) continue;
         part = part.substr(first, part.find_last_not_of(' ') - first + 1);

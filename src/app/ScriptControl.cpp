@@ -38,6 +38,11 @@ DialogReply CMonitorDlg::OnScriptCommand(const DialogEvent& event) {
         {ScriptVerb::Help, &CMonitorDlg::RunHelpCommand},
     };
     ScriptExchange& exchange = *event.script;
+    if (JudgeScriptClient(exchange.client) == ClientVerdict::Refused) {
+        AppendLog(ScriptRefusedLine(exchange.client.name, state_.settings.language));
+        exchange.output = "Refused: only the user Torvik runs as, or the system, may drive it.\r\n";
+        return {true, kExitRefused};
+    }
     const ScriptParse parse = ParseScriptCommand(exchange.args);
     if (!parse.ok) {
         exchange.output = parse.error + "\r\n" + ScriptUsage();

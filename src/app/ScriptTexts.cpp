@@ -11,6 +11,17 @@ std::string ResetRequestedLine(const std::string& reason, LanguageIndex language
     return (Chinese(language) ? kResetRequestedChinese : kResetRequestedEnglish) + reason;
 }
 
+std::string ScriptRefusedLine(const std::string& user, LanguageIndex language) {
+    return Chinese(language) ? "拒绝了 " + user + " 的脚本命令：只有运行 Torvik 的用户和系统可以控制它。"
+                             : "Script command from " + user + " refused: only the user Torvik runs as, or the system, may drive it.";
+}
+
+std::string HeldByAnotherUserText(LanguageIndex language) {
+    return Chinese(language) ? "另一个用户(或以管理员身份)启动的 Torvik 已在此文件夹中运行，本次启动结束。"
+                             : "A Torvik started by another user (or run as administrator) is already running from "
+                               "this folder, so this one ends.";
+}
+
 std::string PausedLine(const std::string& until, int minutes, LanguageIndex language) {
     const std::string n = std::to_string(minutes);
     return Chinese(language) ? "暂停监控至 " + until + " (" + n + " 分钟)。"

@@ -14,6 +14,10 @@ constexpr const char* kResetRequestedEnglish = "Reset requested: ";
 constexpr const char* kResetRequestedChinese = "请求重启：";
 
 std::string ResetRequestedLine(const std::string& reason, LanguageIndex language);
+// A command from a client the scripts' channel does not serve; `user` is DOMAIN\user.
+std::string ScriptRefusedLine(const std::string& user, LanguageIndex language);
+// A second start that finds the folder's copy running for another user.
+std::string HeldByAnotherUserText(LanguageIndex language);
 // `until` is "HH:MM".
 std::string PausedLine(const std::string& until, int minutes, LanguageIndex language);
 std::string ResumedLine(LanguageIndex language);

@@ -3,7 +3,8 @@
 A user copies the one file onto a Windows 7, 10 or 11 PC, 32- or 64-bit. So the exe may
 import only DLLs that every such Windows has (no MinGW runtime DLL, no api-ms-win-* set
 that Windows 7 lacks), may not ask for a newer OS in its header, may not import
-functions that appeared after Windows 7, and must be built for the processor its
+functions that appeared after Windows 7 (nor those that open the window's message
+filter), and must be built for the processor its
 manifest names.
 
     check_executables.py x64:PATH x86:PATH ...
@@ -51,6 +52,13 @@ NEWER_THAN_WINDOWS_7 = {
     "SetThreadDpiAwarenessContext": "Windows 10 1607",
     "SetThreadDescription": "Windows 10 1607",
     "GetThreadDescription": "Windows 10 1607",
+}
+
+# Functions the exe must never import: opening the window's message filter would let a
+# program of lower integrity drive it with messages (WM_COPYDATA); scripts use the pipe.
+NEVER_IMPORTED = {
+    "ChangeWindowMessageFilter": "opens the window to messages from lower integrity levels",
+    "ChangeWindowMessageFilterEx": "opens the window to messages from lower integrity levels",
 }
 
 # Windows 7 is NT 6.1: a header asking for more makes the loader refuse the exe.
@@ -120,6 +128,8 @@ def faults(path, arch):
         for function in functions:
             if function in NEWER_THAN_WINDOWS_7:
                 found.append(f"imports {dll}!{function}, which appeared in {NEWER_THAN_WINDOWS_7[function]}")
+            if function in NEVER_IMPORTED:
+                found.append(f"imports {dll}!{function}, which {NEVER_IMPORTED[function]}")
     for kind in ("OSystem", "Subsystem"):
         major, minor = fields[f"Major{kind}Version"], fields[f"Minor{kind}Version"]
         if major is None or minor is None:

@@ -5,6 +5,8 @@
 #include "FakeBoard.h"
 #include "FakeProcess.h"
 #include "app/ScriptCommands.h"
+#include "app/ScriptRequests.h"
+#include "platform/TextEncoding.h"
 #include "storage/ConfigFile.h"
 #include "storage/LastRun.h"
 #include "supervision/MaintenancePause.h"
@@ -37,6 +39,8 @@ TEST(ScriptCommands, ParsesEachCommandAndRefusesBadArguments) {
         {{"/resume", "now"}, false, {}, 0, ""},
         {{"/reset", "low", "hashrate"}, true, ScriptVerb::Reset, 0, "low hashrate"},
         {{"/reset", " GPU 3\r\nlost "}, true, ScriptVerb::Reset, 0, "GPU 3  lost"},
+        {{"/reset", "a\x01" "b\x1b[2Jc\x7f" "d"}, true, ScriptVerb::Reset, 0, "a b [2Jc d"},
+        {{"/reset", "显卡\a掉了"}, true, ScriptVerb::Reset, 0, "显卡 掉了"},
         {{"/reset"}, false, {}, 0, ""},
         {{"/reset", "  "}, false, {}, 0, ""},
         {{"/reset", std::string(201, 'x')}, false, {}, 0, ""},
@@ -83,8 +87,8 @@ struct Scripted : FakeProcess {
         WaitForWindowScan();
         WaitForWebsiteAnswer();
     }
-    int Run(std::vector<std::string> args) {
-        ScriptExchange exchange{std::move(args), {}};
+    int Run(std::vector<std::string> args, ScriptClient client = {}) {
+        ScriptExchange exchange{std::move(args), {}, std::move(client)};
         DialogEvent event{MessageKind::ScriptCommand, 0, 0, 0};
         event.script = &exchange;
         const DialogReply reply = window.Dispatch(event);
@@ -350,6 +354,79 @@ TEST(ScriptCommandsRun, StatusPrintsOneFactALineAndBadArgumentsGetTheUsage) {
 
     EXPECT_EQ(s.Run({"/pause", "0"}), kExitBadArguments);
     EXPECT_NE(s.output.find("/pause MINUTES"), std::string::npos) << "the usage follows the error";
+}
+
+TEST(ScriptClients, TorviksOwnUserAtMediumOrHighAndTheSystemAreServedAnyoneElseIsRefused) {
+    using I = ClientIntegrity;
+    const struct {
+        const char* who;
+        ScriptClient client;  // own user, system, integrity, elevated, session
+        ClientVerdict verdict;
+    } cases[] = {
+        {"own user, medium", {true, false, I::Medium, false, 1, ""}, ClientVerdict::CarriedOut},
+        {"own user, run as administrator", {true, false, I::High, true, 1, ""}, ClientVerdict::CarriedOut},
+        {"own user, another session", {true, false, I::Medium, false, 2, ""}, ClientVerdict::CarriedOut},
+        {"LocalSystem, session 0", {false, true, I::System, true, 0, ""}, ClientVerdict::CarriedOut},
+        {"another user, an administrator", {false, false, I::High, true, 1, ""}, ClientVerdict::Refused},
+        {"another user, in Torvik's session", {false, false, I::Medium, false, 1, ""}, ClientVerdict::Refused},
+        {"own user, low integrity", {true, false, I::Low, false, 1, ""}, ClientVerdict::Refused},
+        {"own user, untrusted", {true, false, I::Untrusted, false, 1, ""}, ClientVerdict::Refused},
+        {"the system's SID at low integrity", {false, true, I::Low, false, 0, ""}, ClientVerdict::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        EXPECT_EQ(JudgeScriptClient(c.client), c.verdict);
+    }
+}
+
+TEST(ScriptClients, AnotherUsersResetIsRefusedWith3AndOneLineNamesTheUser) {
+    Scripted s;
+    s.dialog.TypeText(ctl::kProgramEdit, "");
+    ScriptClient admin{false, false, ClientIntegrity::High, true, 1, "PC\\admin"};
+    EXPECT_EQ(s.Run({"/reset", "mine"}, admin), kExitRefused);
+    EXPECT_NE(s.output.find("Refused"), std::string::npos) << s.output;
+    EXPECT_EQ(s.Resets(), 0u);
+    const std::string line = "Script command from PC\\admin refused: only the user Torvik runs as, or the system, may drive it.";
+    const std::string log = s.Log();
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "one line";
+    EXPECT_FALSE(s.Logged("Reset requested"));
+    EXPECT_EQ(s.Run({"/reset", "mine"}), kExitDone) << "Torvik's own user is served";
+    EXPECT_EQ(s.Resets(), 1u);
+}
+
+TEST(ScriptRequests, ACommandWhoseCallerHasGoneIsNeverCarriedOut) {
+    Scripted s;
+    s.dialog.TypeText(ctl::kProgramEdit, "");
+    ScriptRequestQueue queue;
+    int answers = 0;
+    const ScriptTicket reset = queue.Submit({{"/reset", "late"}, {}, {}}, [&answers] { ++answers; });
+    const ScriptTicket status = queue.Submit({{"/status"}, {}, {}}, [&answers] { ++answers; });
+    EXPECT_TRUE(queue.Withdraw(reset)) << "the caller gave up before the window took it";
+    CarryOutScriptRequests(queue, s.window);
+    EXPECT_EQ(s.Resets(), 0u);
+    EXPECT_FALSE(s.Logged("Reset requested")) << s.Log();
+    int code = -1;
+    std::string output;
+    EXPECT_FALSE(queue.Answer(reset, code, output));
+    ASSERT_TRUE(queue.Answer(status, code, output));
+    EXPECT_EQ(code, kExitDone);
+    EXPECT_NE(output.find("Board: linked on HID"), std::string::npos) << output;
+    EXPECT_EQ(answers, 1);
+
+    // Once the window has taken a command, it is carried out and answered whatever the caller does.
+    const ScriptTicket taken = queue.Submit({{"/reset", "now"}, {}, {}}, nullptr);
+    ASSERT_EQ(queue.Take(), taken);
+    EXPECT_FALSE(queue.Withdraw(taken));
+    EXPECT_EQ(queue.Take(), nullptr);
+}
+
+TEST(ScriptOutput, IsWrittenInTheCallersCodePageAndWhatThePageLacksIsAQuestionMark) {
+    const std::string status = "Program: \"矿机 №1\" running\r\n";
+    EXPECT_EQ(TextInCodePage(status, 936), status) << "a Chinese Windows reads the GBK bytes";
+    EXPECT_EQ(TextInCodePage(status, 437), "Program: \"?? ?1\" running\r\n");
+    EXPECT_EQ(TextInCodePage(status, 65001), Utf8FromGbk(status));
+    EXPECT_EQ(TextInCodePage("", 437), "");
 }
 
 }  // namespace

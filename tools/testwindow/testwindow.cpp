@@ -1,12 +1,13 @@
 // Plays the watched program: one top-level window with the title given on the command
 // line. It ends when the window is closed.
 //
-//   testwindow TITLE [--seconds N] [--hang-after N] [--hidden] [--minimized]
+//   testwindow TITLE [--seconds N] [--hang-after N] [--hidden] [--minimized] [--dialog]
 //
 //   --seconds N   close the window after N seconds
 //   --hang-after N  stop answering messages after N seconds, for good (a frozen program)
 //   --hidden      create the window without WS_VISIBLE
 //   --minimized   show it minimised (still visible in the style bits)
+//   --dialog      a dialog window (class #32770), as many programs' main windows are
 #include <windows.h>
 
 #include <cwchar>
@@ -24,6 +25,7 @@ struct Options {
     unsigned hangAfter = 0;
     bool hidden = false;
     bool minimized = false;
+    bool dialog = false;
 };
 
 bool ParseOptions(int argc, wchar_t** argv, Options& options) {
@@ -34,6 +36,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options& options) {
             options.hidden = true;
         } else if (arg == L"--minimized") {
             options.minimized = true;
+        } else if (arg == L"--dialog") {
+            options.dialog = true;
         } else if ((arg == L"--seconds" || arg == L"--hang-after") && i + 1 < argc) {
             wchar_t* end = nullptr;
             const unsigned long value = std::wcstoul(argv[++i], &end, 10);
@@ -74,7 +78,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     Options options;
     if (!ParseOptions(__argc, __wargv, options)) {
-        MessageBoxW(nullptr, L"usage: testwindow TITLE [--seconds N] [--hang-after N] [--hidden] [--minimized]",
+        MessageBoxW(nullptr,
+                    L"usage: testwindow TITLE [--seconds N] [--hang-after N] [--hidden] [--minimized] [--dialog]",
                     L"testwindow", MB_OK);
         return 2;
     }
@@ -91,8 +96,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     DWORD style = WS_OVERLAPPEDWINDOW;
     if (!options.hidden) style |= WS_VISIBLE;
     if (options.minimized) style |= WS_MINIMIZE;
-    const HWND window = CreateWindowExW(0, kClassName, options.title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                        320, 160, nullptr, nullptr, instance, nullptr);
+    // The system's dialog class keeps its own window procedure: the test ends the process.
+    const HWND window = CreateWindowExW(0, options.dialog ? L"#32770" : kClassName, options.title.c_str(),
+                                        style | (options.dialog ? WS_CAPTION | WS_SYSMENU : 0), CW_USEDEFAULT,
+                                        CW_USEDEFAULT, 320, 160, nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
     if (options.seconds > 0) SetTimer(window, kCloseTimer, options.seconds * 1000u, nullptr);
     if (options.hangAfter > 0) SetTimer(window, kHangTimer, options.hangAfter * 1000u, nullptr);

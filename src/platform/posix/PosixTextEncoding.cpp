@@ -1,3 +1,4 @@
+#include <errno.h>
 #include <iconv.h>
 #include <unistd.h>
 
@@ -22,6 +23,31 @@ std::string Utf8FromGbk(const std::string& gbk) {
             out += "\xEF\xBF\xBD";  // as Windows does for a byte it cannot map
             ++in;
             --inLeft;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+std::string TextInCodePage(const std::string& gbk, unsigned codePage) {
+    if (gbk.empty()) return {};
+    const std::string target = codePage == 65001 ? "UTF-8" : "CP" + std::to_string(codePage);
+    iconv_t cd = iconv_open(target.c_str(), "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return gbk;
+    std::string out;
+    char* in = const_cast<char*>(gbk.data());
+    std::size_t inLeft = gbk.size();
+    char buffer[256];
+    while (inLeft > 0) {
+        char* dst = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
+        out.append(buffer, dst);
+        if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            out += '?';  // one character: a lead byte takes its trail byte with it
+            const std::size_t skip = static_cast<unsigned char>(*in) >= 0x81 && inLeft >= 2 ? 2 : 1;
+            in += skip;
+            inLeft -= skip;
         }
     }
     iconv_close(cd);

@@ -1,23 +1,32 @@
 #include "platform/win32/ScriptChannel.h"
 
-#include <cstdio>
+#include <sddl.h>
+
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ScriptCommands.h"
+#include "platform/TextEncoding.h"
 #include "platform/win32/Gbk.h"
 #include "platform/win32/SingleInstance.h"
 
 namespace torvik::win32 {
 namespace {
 
-constexpr ULONG_PTR kRequestTag = 0x54525631;   // "TRV1": a WM_COPYDATA of ours
-constexpr LRESULT kAnsweredMark = 0x5400;       // an older copy's default answer is 0
+const wchar_t kRequestMark[] = L"TRV2";        // the first word of a request of this version
+constexpr DWORD kRequestBytes = 16 * 1024;     // far above the longest reason
 constexpr DWORD kReplyBytes = 64 * 1024;
-constexpr UINT kAnswerTimeoutMs = 15000;
-const wchar_t kReplyPrefix[] = L"Local\\Torvik-reply-";
+constexpr DWORD kCallerWaitMs = 15000;         // the script's whole wait
+constexpr DWORD kCarryOutMs = 10000;           // the window's: within the script's, so a drop is told
+constexpr DWORD kReadRequestMs = 2000;         // a client that connects and says nothing
+constexpr DWORD kLingerMs = 2000;              // for the client to read the answer before the pipe is reset
+// What a client may do with the pipe: read and write its messages and set its read mode;
+// not FILE_CREATE_PIPE_INSTANCE, which GENERIC_WRITE would include.
+constexpr DWORD kClientAccess = FILE_READ_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES |
+                                SYNCHRONIZE;
 
 // Where the caller's output goes: the handle it was given when redirected, else
 // the console of the process that started it (cmd, PowerShell); none when neither.
@@ -29,6 +38,12 @@ public:
         if (given && given != INVALID_HANDLE_VALUE && GetFileType(given) != FILE_TYPE_UNKNOWN) {
             handle_ = given;
             console_ = GetConsoleMode(given, &mode) != FALSE;
+            // A pipe or a file is read in the console's code page when the caller has a
+            // console (cmd's for /f, PowerShell), else in the OEM one, as they expect.
+            if (!console_) {
+                const UINT consolePage = AttachConsole(ATTACH_PARENT_PROCESS) ? GetConsoleOutputCP() : 0;
+                codePage_ = consolePage ? consolePage : GetOEMCP();
+            }
             return;
         }
         if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;  // a caller with no console gets the exit code only
@@ -46,53 +61,122 @@ public:
             WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
             return;
         }
-        // Redirected to a file or a pipe: UTF-8.
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                              nullptr, nullptr);
-        std::string utf8(static_cast<std::size_t>(bytes), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], bytes, nullptr, nullptr);
-        WriteFile(handle_, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+        const std::string bytes = TextInCodePage(GbkFromWide(text), codePage_);
+        WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     }
     void Write(const std::string& gbk) { Write(WideFromGbk(gbk)); }
 
 private:
     HANDLE handle_ = nullptr;
     bool console_ = false;
+    UINT codePage_ = CP_OEMCP;
 };
 
-// The user a process runs as, as a copy of its SID's bytes; empty when unknown.
-std::vector<BYTE> ProcessUser(DWORD processId) {
-    std::vector<BYTE> sid;
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process) return sid;
+// A token's facts, or false when it cannot be read.
+template <typename Info>
+bool TokenFact(HANDLE token, TOKEN_INFORMATION_CLASS kind, std::vector<BYTE>& buffer) {
+    DWORD size = 0;
+    GetTokenInformation(token, kind, nullptr, 0, &size);
+    buffer.assign(size < sizeof(Info) ? sizeof(Info) : size, 0);
+    return GetTokenInformation(token, kind, buffer.data(), static_cast<DWORD>(buffer.size()), &size) != FALSE;
+}
+
+std::vector<BYTE> TokenUserSid(HANDLE token) {
+    std::vector<BYTE> buffer;
+    if (!TokenFact<TOKEN_USER>(token, TokenUser, buffer)) return {};
+    const PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+    if (!IsValidSid(sid)) return {};
+    const BYTE* bytes = static_cast<const BYTE*>(sid);
+    return std::vector<BYTE>(bytes, bytes + GetLengthSid(sid));
+}
+
+std::vector<BYTE> OwnUserSid() {
     HANDLE token = nullptr;
-    if (OpenProcessToken(process, TOKEN_QUERY, &token)) {
-        DWORD size = 0;
-        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-        std::vector<BYTE> buffer(size);
-        if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
-            const PSID user = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
-            if (IsValidSid(user)) {
-                const BYTE* bytes = static_cast<const BYTE*>(user);
-                sid.assign(bytes, bytes + GetLengthSid(user));
-            }
-        }
-        CloseHandle(token);
-    }
-    CloseHandle(process);
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    std::vector<BYTE> sid = TokenUserSid(token);
+    CloseHandle(token);
     return sid;
 }
 
-// Another session's or another user's program may not drive this copy.
-bool MayDrive(HWND sender) {
-    DWORD processId = 0;
-    if (!IsWindow(sender) || !GetWindowThreadProcessId(sender, &processId)) return false;
-    DWORD theirs = 0, ours = 0;
-    if (!ProcessIdToSessionId(processId, &theirs) || !ProcessIdToSessionId(GetCurrentProcessId(), &ours) ||
-        theirs != ours)
+ClientIntegrity IntegrityOf(HANDLE token) {
+    std::vector<BYTE> buffer;
+    if (!TokenFact<TOKEN_MANDATORY_LABEL>(token, TokenIntegrityLevel, buffer)) return ClientIntegrity::Untrusted;
+    const PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer.data())->Label.Sid;
+    if (!IsValidSid(sid) || *GetSidSubAuthorityCount(sid) == 0) return ClientIntegrity::Untrusted;
+    const DWORD level = *GetSidSubAuthority(sid, *GetSidSubAuthorityCount(sid) - 1);
+    if (level >= SECURITY_MANDATORY_SYSTEM_RID) return ClientIntegrity::System;
+    if (level >= SECURITY_MANDATORY_HIGH_RID) return ClientIntegrity::High;
+    if (level >= SECURITY_MANDATORY_MEDIUM_RID) return ClientIntegrity::Medium;
+    if (level >= SECURITY_MANDATORY_LOW_RID) return ClientIntegrity::Low;
+    return ClientIntegrity::Untrusted;
+}
+
+std::string AccountName(PSID sid) {
+    wchar_t name[256] = {}, domain[256] = {};
+    DWORD nameSize = 256, domainSize = 256;
+    SID_NAME_USE use;
+    if (LookupAccountSidW(nullptr, sid, name, &nameSize, domain, &domainSize, &use))
+        return GbkFromWide(domainSize ? std::wstring(domain) + L"\\" + name : std::wstring(name));
+    wchar_t* text = nullptr;
+    if (!ConvertSidToStringSidW(sid, &text)) return "an unknown user";
+    const std::string shown = GbkFromWide(text);
+    LocalFree(text);
+    return shown;
+}
+
+// The client as the pipe knows it: the token it connected with (a script gives an
+// identification-level one), else its process's token. Nothing the client wrote counts.
+ScriptClient ReadPipeClient(HANDLE pipe, const std::vector<BYTE>& ownUser) {
+    ScriptClient client;
+    client.ownUser = false;
+    client.integrity = ClientIntegrity::Untrusted;
+    ULONG processId = 0;
+    GetNamedPipeClientProcessId(pipe, &processId);
+    const std::string process = " (process " + std::to_string(processId) + ")";
+    client.name = "an unknown user" + process;
+    HANDLE token = nullptr;
+    if (ImpersonateNamedPipeClient(pipe)) {
+        OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token);
+        if (!RevertToSelf()) ExitProcess(1);  // never go on as someone else
+    }
+    if (!token && processId) {
+        if (const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)) {
+            OpenProcessToken(handle, TOKEN_QUERY, &token);
+            CloseHandle(handle);
+        }
+    }
+    if (!token) return client;
+    std::vector<BYTE> user = TokenUserSid(token);
+    if (!user.empty()) {
+        const PSID sid = user.data();
+        client.ownUser = !ownUser.empty() && user == ownUser;
+        client.system = IsWellKnownSid(sid, WinLocalSystemSid) != FALSE;
+        client.name = AccountName(sid) + process;
+        client.integrity = IntegrityOf(token);
+    }
+    std::vector<BYTE> buffer;
+    if (TokenFact<TOKEN_ELEVATION>(token, TokenElevation, buffer))
+        client.elevated = reinterpret_cast<TOKEN_ELEVATION*>(buffer.data())->TokenIsElevated != 0;
+    if (TokenFact<DWORD>(token, TokenSessionId, buffer)) std::memcpy(&client.session, buffer.data(), sizeof(DWORD));
+    CloseHandle(token);
+    return client;
+}
+
+// Torvik's own user, LocalSystem and administrators may open the pipe; a network
+// logon is denied, and the label keeps out anything below medium integrity.
+bool PipeSecurity(SECURITY_ATTRIBUTES& attributes, PSECURITY_DESCRIPTOR& descriptor) {
+    std::vector<BYTE> own = OwnUserSid();
+    wchar_t* ownText = nullptr;
+    if (own.empty() || !ConvertSidToStringSidW(own.data(), &ownText)) return false;
+    wchar_t mask[16];
+    std::swprintf(mask, 16, L"0x%x", static_cast<unsigned>(kClientAccess | READ_CONTROL));
+    const std::wstring sddl = std::wstring(L"D:P(D;;GA;;;NU)(A;;") + mask + L";;;" + ownText + L")(A;;" + mask +
+                              L";;;SY)(A;;" + mask + L";;;BA)S:(ML;;NWNR;;;ME)";
+    LocalFree(ownText);
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
         return false;
-    const std::vector<BYTE> them = ProcessUser(processId);
-    return !them.empty() && them == ProcessUser(GetCurrentProcessId());
+    attributes = {sizeof attributes, descriptor, FALSE};
+    return true;
 }
 
 std::vector<std::wstring> SplitAtNul(const wchar_t* text, std::size_t length) {
@@ -106,37 +190,181 @@ std::vector<std::wstring> SplitAtNul(const wchar_t* text, std::size_t length) {
     return parts;
 }
 
-}  // namespace
-
-LRESULT ScriptResult(int exitCode) { return kAnsweredMark | (exitCode & 0xFF); }
-
-bool ReadScriptRequest(WPARAM sender, LPARAM data, ScriptExchange& exchange, std::wstring& replyName) {
-    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(data);
-    if (!copy || copy->dwData != kRequestTag || !copy->lpData || copy->cbData % sizeof(wchar_t) != 0) return false;
-    if (!MayDrive(reinterpret_cast<HWND>(sender))) return false;
-    // The data is the caller's until the message returns: copied out here.
-    const std::vector<std::wstring> parts =
-        SplitAtNul(static_cast<const wchar_t*>(copy->lpData), copy->cbData / sizeof(wchar_t));
-    if (parts.empty() || parts[0].compare(0, std::wcslen(kReplyPrefix), kReplyPrefix) != 0) return false;
-    replyName = parts[0];
-    exchange.args.clear();
-    for (std::size_t i = 1; i < parts.size(); ++i) exchange.args.push_back(GbkFromWide(parts[i]));
-    return true;
+// One overlapped call of the caller's, waited for within what is left of its bound.
+bool AwaitCall(HANDLE pipe, OVERLAPPED& call, BOOL started, ULONGLONG deadline, DWORD& bytes) {
+    if (!started && GetLastError() != ERROR_IO_PENDING) return false;
+    const ULONGLONG now = GetTickCount64();
+    const DWORD left = deadline > now ? static_cast<DWORD>(deadline - now) : 0;
+    if (WaitForSingleObject(call.hEvent, left) != WAIT_OBJECT_0) {
+        CancelIo(pipe);
+        GetOverlappedResult(pipe, &call, &bytes, TRUE);
+        return false;
+    }
+    return GetOverlappedResult(pipe, &call, &bytes, FALSE) != FALSE;
 }
 
-void WriteScriptReply(const std::wstring& replyName, const std::string& output) {
-    const HANDLE section = OpenFileMappingW(FILE_MAP_WRITE, FALSE, replyName.c_str());
-    if (!section) return;
-    if (void* view = MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, kReplyBytes)) {
-        std::wstring text = WideFromGbk(output);
-        const std::size_t room = (kReplyBytes - sizeof(DWORD)) / sizeof(wchar_t);
-        if (text.size() > room) text.resize(room);
-        const DWORD length = static_cast<DWORD>(text.size());
-        std::memcpy(view, &length, sizeof length);
-        std::memcpy(static_cast<BYTE*>(view) + sizeof length, text.data(), text.size() * sizeof(wchar_t));
-        UnmapViewOfFile(view);
+}  // namespace
+
+std::wstring ScriptPipeName(const std::wstring& folder) { return L"\\\\.\\pipe\\" + FolderIdentityName(folder); }
+
+ScriptPipeServer::ScriptPipeServer(ScriptRequestQueue& queue, std::function<HWND()> window)
+    : queue_(queue), window_(std::move(window)), ownUser_(OwnUserSid()) {
+    stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SECURITY_ATTRIBUTES attributes{};
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!stop_ || !PipeSecurity(attributes, descriptor)) return;
+    // The first instance and the only one: no other program can serve this name beside us.
+    const HANDLE pipe = CreateNamedPipeW(
+        ScriptPipeName(ExeFolder()).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, kReplyBytes,
+        kRequestBytes, 0, &attributes);
+    LocalFree(descriptor);
+    if (pipe == INVALID_HANDLE_VALUE) return;
+    thread_ = std::thread([this, pipe] { Serve(pipe); });
+}
+
+ScriptPipeServer::~ScriptPipeServer() {
+    if (stop_) SetEvent(stop_);
+    if (thread_.joinable()) thread_.join();
+    if (stop_) CloseHandle(stop_);
+}
+
+bool ScriptPipeServer::Await(HANDLE pipe, OVERLAPPED& call, DWORD milliseconds, DWORD& bytes, DWORD& error) {
+    const HANDLE events[] = {call.hEvent, stop_};
+    if (WaitForMultipleObjects(2, events, FALSE, milliseconds) != WAIT_OBJECT_0) {
+        CancelIo(pipe);
+        GetOverlappedResult(pipe, &call, &bytes, TRUE);
+        error = ERROR_OPERATION_ABORTED;
+        return false;
     }
-    CloseHandle(section);
+    const bool done = GetOverlappedResult(pipe, &call, &bytes, FALSE) != FALSE;
+    error = done ? ERROR_SUCCESS : GetLastError();
+    return done;
+}
+
+void ScriptPipeServer::Serve(HANDLE pipe) {
+    const HANDLE connected = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    while (connected && WaitForSingleObject(stop_, 0) != WAIT_OBJECT_0) {
+        OVERLAPPED call{};
+        call.hEvent = connected;
+        ResetEvent(connected);
+        bool ready = ConnectNamedPipe(pipe, &call) != FALSE || GetLastError() == ERROR_PIPE_CONNECTED;
+        if (!ready && GetLastError() == ERROR_IO_PENDING) {
+            DWORD bytes = 0, error = 0;
+            ready = Await(pipe, call, INFINITE, bytes, error);
+        }
+        if (ready) ServeClient(pipe);
+        DisconnectNamedPipe(pipe);
+        if (!ready) WaitForSingleObject(stop_, 100);  // a pipe that keeps failing does not spin
+    }
+    if (connected) CloseHandle(connected);
+    CloseHandle(pipe);
+}
+
+void ScriptPipeServer::Reply(HANDLE pipe, int exitCode, const std::wstring& text) {
+    std::vector<BYTE> message(sizeof(DWORD));
+    const DWORD code = static_cast<DWORD>(exitCode);
+    std::memcpy(message.data(), &code, sizeof code);
+    const std::size_t room = (kReplyBytes - sizeof(DWORD)) / sizeof(wchar_t);
+    const std::size_t length = text.size() < room ? text.size() : room;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(text.data());
+    message.insert(message.end(), bytes, bytes + length * sizeof(wchar_t));
+    OVERLAPPED call{};
+    call.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!call.hEvent) return;
+    DWORD written = 0, error = 0;
+    if (WriteFile(pipe, message.data(), static_cast<DWORD>(message.size()), nullptr, &call) ||
+        GetLastError() == ERROR_IO_PENDING) {
+        if (Await(pipe, call, kLingerMs, written, error)) {
+            // Resetting the pipe throws away what the client has not read: let it read and close first.
+            BYTE spare = 0;
+            ResetEvent(call.hEvent);
+            if (!ReadFile(pipe, &spare, 1, nullptr, &call) && GetLastError() == ERROR_IO_PENDING)
+                Await(pipe, call, kLingerMs, written, error);
+        }
+    }
+    CloseHandle(call.hEvent);
+}
+
+void ScriptPipeServer::ServeClient(HANDLE pipe) {
+    std::vector<wchar_t> request(kRequestBytes / sizeof(wchar_t));
+    OVERLAPPED call{};
+    call.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!call.hEvent) return;
+    DWORD bytes = 0, error = 0;
+    bool read = ReadFile(pipe, request.data(), kRequestBytes, nullptr, &call) || GetLastError() == ERROR_IO_PENDING ||
+                GetLastError() == ERROR_MORE_DATA;
+    if (read) read = Await(pipe, call, kReadRequestMs, bytes, error) || error == ERROR_MORE_DATA;
+    if (!read) {
+        CloseHandle(call.hEvent);
+        return;
+    }
+    if (error == ERROR_MORE_DATA) {
+        CloseHandle(call.hEvent);
+        Reply(pipe, kExitBadArguments, L"The request is too long.\r\n");
+        return;
+    }
+    std::vector<std::wstring> words = SplitAtNul(request.data(), bytes / sizeof(wchar_t));
+    if (words.empty() || words[0] != kRequestMark) {
+        CloseHandle(call.hEvent);
+        Reply(pipe, kExitBadArguments, L"Not a request this Torvik understands: use the Torvik.exe beside it.\r\n");
+        return;
+    }
+    ScriptExchange exchange;
+    for (std::size_t i = 1; i < words.size(); ++i) exchange.args.push_back(GbkFromWide(words[i]));
+    exchange.client = ReadPipeClient(pipe, ownUser_);
+
+    // An event of this command's own, kept alive by its callback: a late answer to an
+    // earlier command can never wake the wait for this one.
+    const std::shared_ptr<void> answered(CreateEventW(nullptr, TRUE, FALSE, nullptr), [](HANDLE event) {
+        if (event) CloseHandle(event);
+    });
+    if (!answered.get()) {
+        CloseHandle(call.hEvent);
+        return;
+    }
+    const ScriptTicket ticket = queue_.Submit(std::move(exchange), [answered] { SetEvent(answered.get()); });
+
+    // A read that ends when the caller closes its end, or writes what it should not: it has gone.
+    BYTE spare = 0;
+    ResetEvent(call.hEvent);
+    const bool watching = !ReadFile(pipe, &spare, 1, nullptr, &call) && GetLastError() == ERROR_IO_PENDING;
+    const HANDLE events[] = {answered.get(), stop_, call.hEvent};
+    // The window is told once; before it exists (or while its queue is full) it is told again.
+    const ULONGLONG until = GetTickCount64() + kCarryOutMs;
+    bool told = false;
+    DWORD waited = watching ? WAIT_TIMEOUT : WAIT_OBJECT_0 + 2;  // not watching: it has gone already
+    for (ULONGLONG now = GetTickCount64(); watching && now < until; now = GetTickCount64()) {
+        if (!told)
+            if (const HWND window = window_()) told = PostMessageW(window, kScriptRequestMessage, 0, 0) != FALSE;
+        const DWORD left = static_cast<DWORD>(until - now);
+        waited = WaitForMultipleObjects(3, events, FALSE, told || left < 250 ? left : 250);
+        if (waited != WAIT_TIMEOUT) break;
+    }
+    const bool callerThere = watching && waited != WAIT_OBJECT_0 + 2;
+    bool dropped = false;
+    if (waited != WAIT_OBJECT_0) {
+        dropped = queue_.Withdraw(ticket);
+        // Not dropped: the window took it a moment ago and carries it out; its answer comes at once.
+        if (!dropped) WaitForSingleObject(answered.get(), kLingerMs);
+    }
+    if (watching) {
+        CancelIo(pipe);
+        GetOverlappedResult(pipe, &call, &bytes, TRUE);
+    }
+    CloseHandle(call.hEvent);
+    if (!callerThere) return;
+    int exitCode = kExitNotRunning;
+    std::string output;
+    const std::wstring from = L"The Torvik running from " + ExeFolder() + L"\\";
+    if (queue_.Answer(ticket, exitCode, output))
+        Reply(pipe, exitCode, WideFromGbk(output));
+    else if (dropped)
+        Reply(pipe, kExitNotRunning,
+              from + L" did not carry the command out within " + std::to_wstring(kCarryOutMs / 1000) +
+                  L" s; it was dropped.\r\n");
+    else
+        Reply(pipe, kExitNotRunning, from + L" did not answer in time.\r\n");
 }
 
 int RunScriptCaller(int argc, wchar_t** argv) {
@@ -152,45 +380,64 @@ int RunScriptCaller(int argc, wchar_t** argv) {
         out.Write(ScriptUsage());
         return kExitDone;
     }
-    const std::wstring notRunning = L"Torvik is not running from " + ExeFolder() + L"\\\r\n";
-    const HWND target = FindRunningInstance();
-    if (!target) {
-        out.Write(notRunning);
-        return kExitNotRunning;
+    const std::wstring folder = ExeFolder() + L"\\";
+    const std::wstring noAnswer = L"The Torvik running from " + folder + L" did not answer.\r\n";
+    const std::wstring name = ScriptPipeName(ExeFolder());
+    const ULONGLONG deadline = GetTickCount64() + kCallerWaitMs;
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    for (;;) {
+        // An identification-level token: the running copy may learn who asks, never act as them.
+        pipe = CreateFileW(name.c_str(), kClientAccess, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+        if (pipe != INVALID_HANDLE_VALUE) break;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) {
+            out.Write(L"Torvik is not running from " + folder + L"\r\n");
+            return kExitNotRunning;
+        }
+        if (error == ERROR_ACCESS_DENIED) {
+            out.Write(L"Refused: access denied by the Torvik running from " + folder +
+                      L" (it runs for another user, or this program runs at low integrity).\r\n");
+            return kExitRefused;
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (error != ERROR_PIPE_BUSY || now >= deadline) {
+            out.Write(noAnswer);
+            return kExitNotRunning;
+        }
+        WaitNamedPipeW(name.c_str(), static_cast<DWORD>(deadline - now));
     }
-    wchar_t name[64];
-    std::swprintf(name, 64, L"%ls%lu-%lu", kReplyPrefix, static_cast<unsigned long>(GetCurrentProcessId()),
-                  static_cast<unsigned long>(GetTickCount()));
-    const HANDLE section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kReplyBytes, name);
-    // The running copy checks who sends: it needs a window of this process to tell.
-    const HWND self = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    if (!section || !self) {
-        out.Write(L"Torvik could not be asked: out of resources.\r\n");
-        return kExitNotRunning;
-    }
-    std::wstring request = std::wstring(name) + L'\0';
+    DWORD mode = PIPE_READMODE_MESSAGE;
+    SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr);
+    std::wstring request = std::wstring(kRequestMark) + L'\0';
     for (int i = 1; i < argc; ++i) request += std::wstring(argv[i]) + L'\0';
-    COPYDATASTRUCT copy{kRequestTag, static_cast<DWORD>(request.size() * sizeof(wchar_t)), &request[0]};
-    DWORD_PTR result = 0;
-    const bool answered = SendMessageTimeoutW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(self),
-                                              reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG | SMTO_BLOCK,
-                                              kAnswerTimeoutMs, &result) != 0;
-    if (!answered || (result & ~static_cast<DWORD_PTR>(0xFF)) != static_cast<DWORD_PTR>(kAnsweredMark)) {
-        out.Write(L"The Torvik running from " + ExeFolder() + L"\\ did not answer (another user's or session's copy, "
-                  L"or an older version).\r\n");
+    std::vector<BYTE> reply(kReplyBytes);
+    OVERLAPPED call{};
+    call.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD bytes = 0;
+    bool answered = call.hEvent &&
+                    AwaitCall(pipe, call,
+                              WriteFile(pipe, request.data(), static_cast<DWORD>(request.size() * sizeof(wchar_t)),
+                                        nullptr, &call),
+                              deadline, bytes);
+    if (answered) {
+        ResetEvent(call.hEvent);
+        answered = AwaitCall(pipe, call, ReadFile(pipe, reply.data(), kReplyBytes, nullptr, &call), deadline, bytes) &&
+                   bytes >= sizeof(DWORD);
+    }
+    if (call.hEvent) CloseHandle(call.hEvent);
+    CloseHandle(pipe);
+    if (!answered) {
+        out.Write(noAnswer);
         return kExitNotRunning;
     }
-    if (const void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, kReplyBytes)) {
-        DWORD length = 0;
-        std::memcpy(&length, view, sizeof length);
-        const std::size_t room = (kReplyBytes - sizeof(DWORD)) / sizeof(wchar_t);
-        if (length > room) length = static_cast<DWORD>(room);
-        std::wstring text(length, L'\0');
-        std::memcpy(&text[0], static_cast<const BYTE*>(view) + sizeof length, length * sizeof(wchar_t));
-        out.Write(text);
-        UnmapViewOfFile(view);
-    }
-    return static_cast<int>(result & 0xFF);
+    DWORD code = 0;
+    std::memcpy(&code, reply.data(), sizeof code);
+    const std::size_t length = (bytes - sizeof(DWORD)) / sizeof(wchar_t);
+    std::wstring text(length, L'\0');
+    if (length) std::memcpy(&text[0], reply.data() + sizeof(DWORD), length * sizeof(wchar_t));
+    out.Write(text);
+    return static_cast<int>(code & 0xFF);
 }
 
 }  // namespace torvik::win32

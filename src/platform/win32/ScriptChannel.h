@@ -1,25 +1,55 @@
 // The channel between a second start of Torvik.exe with arguments and the copy
-// running from the same folder: a WM_COPYDATA to the running window, answered
-// while the caller waits, with the exit code as the message's result and the text
-// to print in a shared memory section the caller made. Only a caller in the same
-// session and of the same user is served; the running window never waits on it.
+// running from the same folder: a named pipe named after the folder's identity, as
+// the one-copy guard is. Its security descriptor lets in the user Torvik runs as (at
+// medium integrity or above), LocalSystem and elevated administrators, never a
+// network client or a low-integrity process; the running copy then judges the client
+// by the pipe itself (the token it connected with), never by anything the client
+// says. The pipe is served off the window's thread; the window's thread only
+// carries a command out, and a command whose caller has gone is dropped unseen.
 #pragma once
 
 #include <windows.h>
 
-#include "app/DialogMessages.h"
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ScriptRequests.h"
 
 namespace torvik::win32 {
+
+// Posted to the main window when a command waits in the queue.
+constexpr UINT kScriptRequestMessage = WM_APP + 0x54;
+
+// The pipe's name for a folder: the same for every path that leads to it.
+std::wstring ScriptPipeName(const std::wstring& folder);
 
 // The second start: hands the arguments over, prints the answer on the caller's
 // console and returns the exit code. Never opens a window.
 int RunScriptCaller(int argc, wchar_t** argv);
 
-// The running copy: reads a command a caller sent. False when the message is not
-// one of ours or its sender may not drive this copy.
-bool ReadScriptRequest(WPARAM sender, LPARAM data, ScriptExchange& exchange, std::wstring& replyName);
-// Puts the answer where the caller reads it; the exit code travels as the result.
-void WriteScriptReply(const std::wstring& replyName, const std::string& output);
-LRESULT ScriptResult(int exitCode);
+// The running copy's end of the pipe, on a thread of its own.
+class ScriptPipeServer {
+public:
+    ScriptPipeServer(ScriptRequestQueue& queue, std::function<HWND()> window);
+    ~ScriptPipeServer();
+    ScriptPipeServer(const ScriptPipeServer&) = delete;
+    ScriptPipeServer& operator=(const ScriptPipeServer&) = delete;
+
+private:
+    void Serve(HANDLE pipe);
+    void ServeClient(HANDLE pipe);
+    // Waits for an overlapped call on the pipe; false (the call cancelled) on time-out or stop.
+    bool Await(HANDLE pipe, OVERLAPPED& call, DWORD milliseconds, DWORD& bytes, DWORD& error);
+    void Reply(HANDLE pipe, int exitCode, const std::wstring& text);
+
+    ScriptRequestQueue& queue_;
+    std::function<HWND()> window_;
+    const std::vector<BYTE> ownUser_;  // the user Torvik runs as, as its SID's bytes
+    HANDLE stop_ = nullptr;
+    std::thread thread_;
+};
 
 }  // namespace torvik::win32

@@ -54,7 +54,11 @@ std::wstring ProcessImagePath(DWORD processId) {
     return got ? std::wstring(path.data(), size) : std::wstring();
 }
 
-// The first unowned dialog window of another process started from `folder`.
+// The property only Torvik's main window carries: another program's dialog in the
+// same folder is never taken for it.
+const wchar_t kMainWindowMark[] = L"Torvik.MainWindow";
+
+// Torvik's main window in another process started from `folder`.
 struct Search {
     std::wstring folder;
     HWND found = nullptr;
@@ -62,9 +66,7 @@ struct Search {
 
 BOOL CALLBACK TakeIfSameFolder(HWND window, LPARAM param) {
     Search& search = *reinterpret_cast<Search*>(param);
-    wchar_t className[16] = {};
-    GetClassNameW(window, className, 16);
-    if (std::wcscmp(className, L"#32770") != 0 || GetWindow(window, GW_OWNER) != nullptr) return TRUE;
+    if (!GetPropW(window, kMainWindowMark)) return TRUE;
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
     if (processId == GetCurrentProcessId()) return TRUE;
@@ -81,11 +83,13 @@ std::wstring ExeFolder() {
     return FolderOf(std::wstring(path.data(), length));
 }
 
-std::wstring InstanceMutexName(const std::wstring& folder) {
+std::wstring InstanceMutexName(const std::wstring& folder) { return L"Global\\" + FolderIdentityName(folder); }
+
+std::wstring FolderIdentityName(const std::wstring& folder) {
     wchar_t name[64];
     FolderId id;
     if (IdentifyFolder(folder, id)) {
-        std::swprintf(name, 64, L"Global\\Torvik-%08lx-%08lx%08lx", static_cast<unsigned long>(id.volume),
+        std::swprintf(name, 64, L"Torvik-%08lx-%08lx%08lx", static_cast<unsigned long>(id.volume),
                       static_cast<unsigned long>(id.indexHigh), static_cast<unsigned long>(id.indexLow));
         return name;
     }
@@ -97,15 +101,17 @@ std::wstring InstanceMutexName(const std::wstring& folder) {
         hash ^= static_cast<unsigned short>(unit);
         hash *= 1099511628211ULL;
     }
-    std::swprintf(name, 64, L"Global\\Torvik-%016llx", hash);
+    std::swprintf(name, 64, L"Torvik-%016llx", hash);
     return name;
 }
 
 SingleInstance::SingleInstance() {
     mutex_ = CreateMutexW(nullptr, FALSE, InstanceMutexName(ExeFolder()).c_str());
     const DWORD error = GetLastError();
-    // Another user's instance may own a mutex this one is not allowed to open: it runs all the same.
-    first_ = mutex_ ? error != ERROR_ALREADY_EXISTS : error != ERROR_ACCESS_DENIED;
+    // A guard this start may not open is another user's (or an elevated copy's): the
+    // folder's copy runs, only not for us.
+    heldByAnotherUser_ = !mutex_ && error == ERROR_ACCESS_DENIED;
+    first_ = mutex_ ? error != ERROR_ALREADY_EXISTS : !heldByAnotherUser_;
 }
 
 SingleInstance::~SingleInstance() {
@@ -118,11 +124,15 @@ HWND FindRunningInstance() {
     return search.found;
 }
 
-void ShowRunningInstance() {
+void MarkMainWindow(HWND window) { SetPropW(window, kMainWindowMark, reinterpret_cast<HANDLE>(1)); }
+void UnmarkMainWindow(HWND window) { RemovePropW(window, kMainWindowMark); }
+
+bool ShowRunningInstance() {
     const HWND found = FindRunningInstance();
-    if (!found) return;
+    if (!found) return false;
     ShowWindow(found, IsIconic(found) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(found);
+    return true;
 }
 
 }  // namespace torvik::win32

@@ -20,20 +20,31 @@ public:
 
     // False when a Torvik started from the same folder is already running.
     bool first() const { return first_; }
+    // The running copy's guard may not even be opened: another user's copy (or one run
+    // as administrator) holds it.
+    bool heldByAnotherUser() const { return heldByAnotherUser_; }
 
 private:
     HANDLE mutex_ = nullptr;
     bool first_ = true;
+    bool heldByAnotherUser_ = false;
 };
 
 // The folder the running exe lies in, without its final backslash.
 std::wstring ExeFolder();
-// The mutex name for a folder: the same for every path that leads to it; from its
-// path, whatever its letter case, when the folder cannot be opened.
+// The name of a folder's objects (its guard, its scripts' pipe): the same for every
+// path that leads to it; from its path, whatever its letter case, when the folder
+// cannot be opened.
+std::wstring FolderIdentityName(const std::wstring& folder);
 std::wstring InstanceMutexName(const std::wstring& folder);
+// Marks Torvik's main window, so that a second start tells it from any other window
+// of the folder's programs; the mark is taken off before the window goes.
+void MarkMainWindow(HWND window);
+void UnmarkMainWindow(HWND window);
 // The main window of the Torvik already running from this folder; null when none is.
 HWND FindRunningInstance();
-// Brings the main window of the Torvik already running from this folder to the front.
-void ShowRunningInstance();
+// Brings the main window of the Torvik already running from this folder to the front;
+// false when no such window is on this desktop.
+bool ShowRunningInstance();
 
 }  // namespace torvik::win32

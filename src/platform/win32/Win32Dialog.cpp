@@ -6,6 +6,7 @@
 
 #include "platform/win32/Gbk.h"
 #include "platform/win32/ScriptChannel.h"
+#include "platform/win32/SingleInstance.h"
 #include "ui/ControlIds.h"
 
 namespace torvik::win32 {
@@ -45,8 +46,10 @@ INT_PTR CALLBACK Win32Dialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam,
         self = reinterpret_cast<Win32Dialog*>(lParam);
         SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
         self->hwnd_ = hwnd;
+        MarkMainWindow(hwnd);
         return self->handler_->OnInitDialog() ? TRUE : FALSE;
     }
+    if (message == WM_NCDESTROY) UnmarkMainWindow(hwnd);
     if (!self || !self->handler_) return FALSE;
     return self->HandleMessage(message, wParam, lParam);
 }
@@ -66,7 +69,10 @@ INT_PTR Win32Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_QUERYENDSESSION: event = {MessageKind::QueryEndSession, 0, 0, 0}; break;
     case WM_ENDSESSION: event = {MessageKind::EndSession, 0, 0, wParam ? 1u : 0u}; break;
-    case WM_COPYDATA: return HandleScriptCommand(wParam, lParam);
+    case kScriptRequestMessage:
+        // Posted by the scripts' channel; a command whose caller has gone is no longer queued.
+        if (scriptRequests_) CarryOutScriptRequests(*scriptRequests_, *handler_);
+        return TRUE;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         event = {MessageKind::Notify, static_cast<int>(header->idFrom), static_cast<int>(header->code), 0};
@@ -87,19 +93,6 @@ INT_PTR Win32Dialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     return FALSE;
-}
-
-// A script's command from a second start: answered at once, while the caller waits.
-INT_PTR Win32Dialog::HandleScriptCommand(WPARAM wParam, LPARAM lParam) {
-    ScriptExchange exchange;
-    std::wstring replyName;
-    if (!ReadScriptRequest(wParam, lParam, exchange, replyName)) return FALSE;
-    DialogEvent event{MessageKind::ScriptCommand, 0, 0, 0};
-    event.script = &exchange;
-    const DialogReply reply = handler_->Dispatch(event);
-    WriteScriptReply(replyName, exchange.output);
-    SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, ScriptResult(static_cast<int>(reply.result)));
-    return TRUE;
 }
 
 std::string Win32Dialog::GetItemText(int id) { return GbkFromWide(WindowTextW(Item(id))); }

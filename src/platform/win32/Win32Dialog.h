@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "app/DialogMessages.h"
+#include "app/ScriptRequests.h"
 #include "platform/DialogPort.h"
 
 namespace torvik::win32 {
@@ -15,6 +18,8 @@ public:
 
     int RunModal(DialogHandler& handler) override;
     HWND hwnd() const { return hwnd_; }
+    // Where the scripts' channel leaves its commands for the window to carry out.
+    void ServeScriptRequests(ScriptRequestQueue& queue) { scriptRequests_ = &queue; }
 
     std::string GetItemText(int id) override;
     void SetItemText(int id, const std::string& text) override;
@@ -66,7 +71,6 @@ public:
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR HandleScriptCommand(WPARAM wParam, LPARAM lParam);
     HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
     LRESULT SendItem(int id, UINT message, WPARAM wParam, LPARAM lParam) const {
         return SendDlgItemMessageW(hwnd_, id, message, wParam, lParam);
@@ -74,8 +78,9 @@ private:
 
     HINSTANCE instance_;
     int templateId_;
-    HWND hwnd_ = nullptr;
+    std::atomic<HWND> hwnd_{nullptr};  // read by the scripts' channel's thread too
     DialogHandler* handler_ = nullptr;
+    ScriptRequestQueue* scriptRequests_ = nullptr;
 };
 
 }  // namespace torvik::win32

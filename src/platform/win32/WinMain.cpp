@@ -3,7 +3,13 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "app/MonitorApp.h"
+#include "app/ScriptTexts.h"
+#include "platform/win32/Gbk.h"
+#include "storage/ConfigFile.h"
 #include "platform/win32/Win32Clock.h"
 #include "platform/win32/ExecutableFolder.h"
 #include "platform/win32/Win32Dialog.h"
@@ -23,6 +29,25 @@
 #include "platform/win32/Win32WindowList.h"
 #include "ui/ControlIds.h"
 
+namespace {
+
+// The language the folder's config.inf names, for a box shown before the window exists.
+torvik::LanguageIndex ConfiguredLanguage() {
+    std::ifstream file(torvik::kConfigFile, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string value;
+    return torvik::FindConfigValue(text, "language", value)
+               ? static_cast<torvik::LanguageIndex>(torvik::ConfigNumber(value) & 1)
+               : torvik::kEnglish;
+}
+
+void SayHeldByAnotherUser() {
+    const std::wstring text = torvik::win32::WideFromGbk(torvik::HeldByAnotherUserText(ConfiguredLanguage()));
+    MessageBoxW(nullptr, text.c_str(), L"Torvik", MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Before anything touches a file: config.inf and RunLog.txt live beside the
     // program, also when a Run key or a scheduled task starts it in System32.
@@ -34,7 +59,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ExitProcess(static_cast<UINT>(torvik::win32::RunScriptCaller(argc, argv)));
     torvik::win32::SingleInstance folderInstance;
     if (!folderInstance.first()) {
-        torvik::win32::ShowRunningInstance();
+        if (!torvik::win32::ShowRunningInstance() && folderInstance.heldByAnotherUser())
+            SayHeldByAnotherUser();
         return 0;
     }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
@@ -54,6 +80,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     torvik::win32::Win32MetricsServer metrics;
     torvik::win32::Win32FileTimes fileTimes;
     torvik::win32::Win32HttpPost post;
+    // Scripts' commands: read on the channel's thread, carried out on the window's.
+    torvik::ScriptRequestQueue scriptRequests;
+    dialog.ServeScriptRequests(scriptRequests);
+    torvik::win32::ScriptPipeServer scriptPipe(scriptRequests, [&dialog] { return dialog.hwnd(); });
     torvik::CMonitorApp app;
     app.InitInstance(torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell, windows,
                                    http, power, startupShortcut, metrics, fileTimes, post},
