@@ -54,10 +54,14 @@ public:
         switch (look.status) {
         case FileTimes::Status::Found: {
             const FileTimes::State& s = look.state;
-            if (seen_ && (s.lastWrite != last_.lastWrite || s.size != last_.size)) changedMs_ = nowMs;
+            const long long byItsTime = look.now > s.lastWrite ? look.now - s.lastWrite : 0;
+            if (seen_ && (s.lastWrite != last_.lastWrite || s.size != last_.size)) {
+                // It changed since the last look: when, its new time says; a size that
+                // grew under a time that stood still says only that it was by now.
+                changedMs_ = s.lastWrite > last_.lastWrite ? std::max(foundMs_, nowMs - byItsTime * 1000) : nowMs;
+            }
             seen_ = true;
             last_ = s;
-            const long long byItsTime = look.now > s.lastWrite ? look.now - s.lastWrite : 0;
             v.ageSeconds = std::min(static_cast<double>(byItsTime), (nowMs - changedMs_) / 1000.0);
             foundAge_ = v.ageSeconds;
             foundMs_ = nowMs;

@@ -187,7 +187,7 @@ TEST(WatchedFile, ALookThatNeverReturnsCountsAsAFileThatDidNotChange) {
     r.fileTimes.Write(path);
     r.PassAfter(20);
     r.fileTimes.Write(path);
-    r.PassAfter(20);  // t=40: the last look that returns sees the change
+    r.PassAfter(0);  // t=20: the last look that returns sees the change
     r.fileTimes.Hold();
     // A pass whose stuck look is given up on a second after it was asked.
     const auto stuckPass = [&r] {
@@ -205,9 +205,9 @@ TEST(WatchedFile, ALookThatNeverReturnsCountsAsAFileThatDidNotChange) {
         return at == std::string::npos ? -1.0 : std::stod(text.substr(at + name.size() + 2));
     };
     const int looks = r.fileTimes.Looks();
+    stuckPass();  // t=40
     stuckPass();  // t=60
-    stuckPass();  // t=80
-    stuckPass();  // t=100: 60 s since the change, not older
+    stuckPass();  // t=80: 60 s since the change, not older
     EXPECT_EQ(r.Resets(), 0u);
     EXPECT_EQ(r.fileTimes.Looks(), looks + 1) << "no second look while the first is stuck";
     const std::string line = path + " cannot be read!\r\n";
@@ -216,7 +216,7 @@ TEST(WatchedFile, ALookThatNeverReturnsCountsAsAFileThatDidNotChange) {
     EXPECT_EQ(r.Log().find(line, first + 1), std::string::npos) << "one line for the spell";
     EXPECT_NEAR(metric("torvik_watched_file_age_seconds"), 60, 1);
     EXPECT_NEAR(metric("torvik_watched_file_last_look_age_seconds"), 60, 1);
-    stuckPass();  // t=120
+    stuckPass();  // t=100
     EXPECT_EQ(r.Resets(), 1u);
     EXPECT_NE(r.Log().find(path + " has not changed for 60 seconds!\r\n"), std::string::npos);
     EXPECT_EQ(r.fileTimes.Looks(), looks + 1);
