@@ -37,6 +37,19 @@ class HangFileLimitTest(winehost.WineTestCase):
         self.assertNotIn(b"is not running!", log)
         self.screenshot("hung_window_reset")
 
+    def test_a_hung_window_hidden_behind_its_ghost_is_still_there_and_reset_after_app_hung_seconds(self):
+        self.write_config(AppName="Miner", AppHungSeconds="30")
+        self.start_windows_program(TESTWINDOW, "Miner", "--hang-after", "3", "--ghosted")
+        self.driver("wait", "20", caption="Miner")
+        hung_from = time.monotonic() + 3
+        self.driver("wait", "20", caption="Miner (Not Responding)")
+        board, at = self.linked()
+        resets = self.wait_for(lambda: board.kinds("reset-now"), 120, "the reset command 255")
+        self.assertGreaterEqual(at(resets[0][0]) - hung_from, 30, "not before the window was hung 30 s")
+        log = self.run_log()
+        self.assertIn(b"Miner is not responding!", log)
+        self.assertNotIn(b"is not running!", log)
+
     def test_a_watched_file_that_stops_changing_is_reset_after_its_seconds_and_not_before(self):
         beat = os.path.join(self.workdir, "heart beat 心跳.txt")
         self.write_config(WatchFile="Z:" + beat.replace("/", "\\"), WatchFileSeconds="30")
