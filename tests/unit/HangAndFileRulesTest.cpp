@@ -206,6 +206,7 @@ TEST(WatchedFile, ALookThatNeverReturnsCountsAsAFileThatDidNotChange) {
     };
     const int looks = r.fileTimes.Looks();
     stuckPass();  // t=40
+    while (r.fileTimes.Looks() == looks) std::this_thread::yield();  // the look's thread is at the share
     stuckPass();  // t=60
     stuckPass();  // t=80: 60 s since the change, not older
     EXPECT_EQ(r.Resets(), 0u);
