@@ -101,6 +101,8 @@ void CMonitorDlg::PublishMetrics() {
     s.healthPasses = c.healthPasses;
     s.watchedWindowHungSeconds = c.hungSeconds;
     s.watchedFileAgeSeconds = state_.settings.watchFile.empty() ? -1 : c.fileAgeSeconds;
+    if (!state_.settings.watchFile.empty())
+        s.watchedFileLookAgeSeconds = (ports_.clock.MonotonicMs() - fileLook_.LastReturnedMs()) / 1000.0;
     s.resetsInWindow = door_.ResetsInWindow();
     s.resetLimitReached = door_.LimitReached();
     s.runLogWritable = runLog_.writable();

@@ -1,7 +1,7 @@
-// The last-write time of a file and the system's clock, both in seconds since
-// 1970-01-01 UTC, shaped after GetFileAttributesEx and GetSystemTimeAsFileTime. A
-// file on a network share that does not answer may keep the call waiting: callers
-// ask from a worker thread.
+// The watched file's last-write time and size, and the system's clock, in seconds
+// since 1970-01-01 UTC, shaped after GetFileInformationByHandle, GetFileAttributesEx
+// and GetSystemTimeAsFileTime. A file on a network share that does not answer may keep
+// the call waiting: callers ask from a worker thread.
 #pragma once
 
 #include <string>
@@ -10,10 +10,19 @@ namespace torvik {
 
 class FileTimes {
 public:
-    enum class Status { Found, Missing, Unknown };  // Unknown: the file's state could not be read
+    enum class Status {
+        Found,
+        Missing,
+        Unknown,   // the file's state could not be read (access refused, a share that is away)
+        NotAFile,  // neither a file nor a folder (a device, a pipe): never opened, never waited on
+    };
+    struct State {
+        long long lastWrite = 0;  // seconds, UTC
+        long long size = 0;       // bytes; 0 for a folder
+    };
     virtual ~FileTimes() = default;
-    // `path` is GBK. `lastWrite` is set when Found.
-    virtual Status LastWrite(const std::string& path, long long& lastWrite) = 0;
+    // `path` is GBK. `state` is set when Found.
+    virtual Status Look(const std::string& path, State& state) = 0;
     virtual long long NowUtc() = 0;
 };
 

@@ -1,5 +1,5 @@
 // The top-level windows of the desktop, shaped after the calls the program-window
-// probe makes: enumerate, read the style bits, read the title. The probe calls it
+// probe makes: enumerate, read the style bits, read the title, ask whether hung. The probe calls it
 // from a worker thread, so an implementation must never wait for the user-interface
 // thread (a title read that sends a message to our own window would).
 #pragma once
@@ -29,6 +29,9 @@ public:
     // True when the system reports the window's thread as not answering its messages
     // (IsHungAppWindow); asking sends the window nothing.
     virtual bool IsHung(WindowHandle window) = 0;
+    // True for the window the system shows in place of a hung one it has hidden (a
+    // ghost: the hung window's title with " (Not Responding)", owned by the system).
+    virtual bool IsGhost(WindowHandle window) = 0;
 };
 
 }  // namespace torvik

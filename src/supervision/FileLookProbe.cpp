@@ -21,7 +21,7 @@ bool FileLookProbe::Start(const std::string& path) {
     // the process.
     std::thread([shared = shared_, &files = files_, path] {
         FileLook look;
-        look.status = files.LastWrite(path, look.lastWrite);
+        look.status = files.Look(path, look.state);
         look.now = files.NowUtc();
         shared->look = look;
         shared->done = true;
@@ -33,11 +33,14 @@ std::optional<FileLook> FileLookProbe::Poll() {
     if (answered_ || !shared_) return std::nullopt;
     if (shared_->done) {
         answered_ = true;
+        returnedMs_ = clock_.MonotonicMs();
         return shared_->look;
     }
     if (clock_.MonotonicMs() < deadlineMs_) return std::nullopt;
     answered_ = true;
-    return FileLook{};  // given up on: unknown
+    FileLook stuck;
+    stuck.stuck = true;
+    return stuck;
 }
 
 }  // namespace torvik

@@ -25,8 +25,14 @@ void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing, bool programH
         if (programMissing) door_.RequestReset(ResetCause::Program, title);
         if (programHung) door_.RequestReset(ResetCause::Hung, title);
     }
-    // The file's time is read on a worker; its verdict comes at a later tick.
-    if (!state_.settings.watchFile.empty()) fileLook_.Start(state_.settings.watchFile);
+    // The file is read on a worker; its verdict comes at a later tick. While the last
+    // look is stuck, each pass counts as a look that found no change, without a second look.
+    if (!state_.settings.watchFile.empty()) {
+        if (fileLook_.Stuck())
+            ApplyFileLook(FileLook{FileTimes::Status::Unknown, {}, 0, true});
+        else
+            fileLook_.Start(state_.settings.watchFile);
+    }
     const int adapters = adapterWatch_.CountForPass(ports_.displayDevices);  // one look per pass
     state_.counters.adaptersNow = static_cast<unsigned>(adapters);
     const std::string counts = std::to_string(adapters) + " display adapters, " +
@@ -107,10 +113,10 @@ void CMonitorDlg::ApplyFileLook(const FileLook& look) {
     const Settings& settings = state_.settings;
     if (settings.watchFile.empty()) return;  // the key went while the look was out
     const int limit = settings.watchFileSeconds > 0 ? settings.watchFileSeconds : kWatchFileSecondsDefault;
-    double age = -1;
-    const bool stale = fileRule_.Judge(look, ports_.clock.MonotonicMs(), limit, age);
-    state_.counters.fileAgeSeconds = age;
-    if (!stale) return;
+    const FileVerdict verdict = fileRule_.Judge(look, ports_.clock.MonotonicMs(), limit);
+    state_.counters.fileAgeSeconds = verdict.ageSeconds;
+    if (verdict.cannotRead) AppendLog(FileCannotBeReadLine(settings.watchFile, settings.language));
+    if (!verdict.stale) return;
     AppendLog(FileStaleLine(settings.watchFile, limit, settings.language));
     door_.RequestReset(ResetCause::File, settings.watchFile);
 }

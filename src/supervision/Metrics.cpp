@@ -86,6 +86,9 @@ std::string RenderMetrics(const MetricsSnapshot& s) {
     if (s.watchedFileAgeSeconds >= 0)
         e.One("torvik_watched_file_age_seconds", "gauge", "Seconds since the watched file last changed.",
               s.watchedFileAgeSeconds);
+    if (s.watchedFileLookAgeSeconds >= 0)
+        e.One("torvik_watched_file_last_look_age_seconds", "gauge",
+              "Seconds since a look at the watched file last returned.", s.watchedFileLookAgeSeconds);
     e.One("torvik_resets_in_window", "gauge", "Resets the rules asked for within the reset limit's window.",
           s.resetsInWindow);
     e.One("torvik_reset_limit_reached", "gauge", "1 while the reset limit keeps the rules from resetting.",

@@ -32,6 +32,7 @@ struct MetricsSnapshot {
     std::uint64_t healthPasses = 0;
     double watchedWindowHungSeconds = 0;  // 0 while the watched window answers
     double watchedFileAgeSeconds = -1;    // -1: no file watched, or its time unknown
+    double watchedFileLookAgeSeconds = -1;  // since a look at the file last returned; -1: no file watched
     int resetsInWindow = 0;               // counted resets within the limit's window
     bool resetLimitReached = false;
     bool runLogWritable = true;        // the last line reached RunLog.txt

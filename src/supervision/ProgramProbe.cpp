@@ -1,6 +1,7 @@
-// The watched program: it counts as running while a visible top-level window has
-// exactly the title in the AppName edit. Add lists the visible windows' titles in
-// the process list, and a pick copies one into the edit.
+// The watched program: it counts as running while a visible top-level window, or a
+// hidden one the system reports hung (hidden behind its ghost), has exactly the title
+// in the AppName edit. Add lists those windows' titles in the process list, and a pick
+// copies one into the edit.
 //
 // The titles are read on a worker thread (WindowScan): with thousands of windows the
 // reads take seconds, and the tick must go on feeding the board meanwhile. Each

@@ -18,6 +18,10 @@ std::string FileStaleLine(const std::string& path, int seconds, LanguageIndex la
     return Chinese(language) ? path + " 已经 " + n + " 秒没有变化!" : path + " has not changed for " + n + " seconds!";
 }
 
+std::string FileCannotBeReadLine(const std::string& path, LanguageIndex language) {
+    return path + (Chinese(language) ? " 无法读取!" : " cannot be read!");
+}
+
 std::string LimitReachedLine(int resets, int hours, const std::string& until, LanguageIndex language) {
     char line[256];
     if (Chinese(language))

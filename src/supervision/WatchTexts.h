@@ -10,6 +10,8 @@ namespace torvik {
 
 std::string NotRespondingLine(const std::string& title, LanguageIndex language);
 std::string FileStaleLine(const std::string& path, int seconds, LanguageIndex language);
+// A look at the watched file that has not returned, or a path that is no file.
+std::string FileCannotBeReadLine(const std::string& path, LanguageIndex language);
 // `until` is "HH:MM" (or "YYYY-MM-DD HH:MM" on a later day), the earliest time the
 // rules may reset again.
 std::string LimitReachedLine(int resets, int hours, const std::string& until, LanguageIndex language);

@@ -28,7 +28,7 @@ void WindowScan::StartScan() {
     shared_ = std::make_shared<Shared>();
     running_ = true;
     worker_ = std::thread([shared = shared_, &windows = windows_] {
-        shared->titles = VisibleWindowTitles(windows, &shared->stop, &shared->hung);
+        shared->titles = ScanWindowTitles(windows, &shared->stop, &shared->hung);
         shared->done = true;
     });
 }

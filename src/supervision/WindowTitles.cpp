@@ -6,20 +6,27 @@
 
 namespace torvik {
 
-std::vector<std::string> VisibleWindowTitles(WindowList& windows, const std::atomic<bool>* stop,
-                                             std::vector<bool>* hung) {
-    std::vector<WindowHandle> visible;
+std::vector<std::string> ScanWindowTitles(WindowList& windows, const std::atomic<bool>* stop, std::vector<bool>* hung) {
+    struct Listed {
+        WindowHandle window;
+        bool hung;
+    };
+    std::vector<Listed> listed;
     windows.EnumTopLevel([&](WindowHandle w) {
-        if (windows.Style(w) & kWindowStyleVisible) visible.push_back(w);
+        if (windows.Style(w) & kWindowStyleVisible) {
+            if (!windows.IsGhost(w)) listed.push_back({w, windows.IsHung(w)});
+        } else if (windows.IsHung(w)) {
+            listed.push_back({w, true});  // hidden behind its ghost
+        }
     });
     std::vector<std::string> titles;
-    titles.reserve(visible.size());
-    for (WindowHandle w : visible) {
+    titles.reserve(listed.size());
+    for (const Listed& l : listed) {
         if (stop && *stop) break;
         std::string title;
-        if (!windows.Title(w, title)) continue;
+        if (!windows.Title(l.window, title)) continue;
         titles.push_back(CutAtCharBoundary(title, kTitleLimit));
-        if (hung) hung->push_back(windows.IsHung(w));
+        if (hung) hung->push_back(l.hung);
     }
     return titles;
 }

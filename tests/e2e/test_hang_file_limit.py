@@ -37,6 +37,19 @@ class HangFileLimitTest(winehost.WineTestCase):
         self.assertNotIn(b"is not running!", log)
         self.screenshot("hung_window_reset")
 
+    def test_a_hung_window_hidden_behind_its_ghost_is_still_there_and_reset_after_app_hung_seconds(self):
+        self.write_config(AppName="Miner", AppHungSeconds="30")
+        self.start_windows_program(TESTWINDOW, "Miner", "--hang-after", "3", "--ghosted")
+        self.driver("wait", "20", caption="Miner")
+        hung_from = time.monotonic() + 3
+        self.driver("wait", "20", caption="Miner (Not Responding)")
+        board, at = self.linked()
+        resets = self.wait_for(lambda: board.kinds("reset-now"), 120, "the reset command 255")
+        self.assertGreaterEqual(at(resets[0][0]) - hung_from, 30, "not before the window was hung 30 s")
+        log = self.run_log()
+        self.assertIn(b"Miner is not responding!", log)
+        self.assertNotIn(b"is not running!", log)
+
     def test_a_watched_file_that_stops_changing_is_reset_after_its_seconds_and_not_before(self):
         beat = os.path.join(self.workdir, "heart beat 心跳.txt")
         self.write_config(WatchFile="Z:" + beat.replace("/", "\\"), WatchFileSeconds="30")
@@ -51,6 +64,24 @@ class HangFileLimitTest(winehost.WineTestCase):
         resets = self.wait_for(lambda: board.kinds("reset-now"), 90, "the reset command 255")
         self.assertGreaterEqual(at(resets[0][0]) - last_touch, 30, "not before the file was 30 s old")
         self.assertIn("heart beat 心跳.txt has not changed for 30 seconds!".encode("gbk"), self.run_log())
+
+    def test_a_watched_path_that_is_a_pipe_cannot_be_read_and_is_reset_after_its_seconds(self):
+        fifo = os.path.join(self.workdir, "beat pipe")
+        os.mkfifo(fifo)  # Wine opens it as a file; nobody ever writes to it
+        path = "Z:" + fifo.replace("/", "\\")
+        self.write_config(WatchFile=path, WatchFileSeconds="30")
+        board, at = self.linked()
+        started = time.monotonic()
+        self.wait_in_log(path + " cannot be read!", seconds=40)
+        self.assertFalse(board.kinds("reset-now"), "not before WatchFileSeconds")
+        resets = self.wait_for(lambda: board.kinds("reset-now"), 60, "the reset command 255")
+        self.assertGreaterEqual(at(resets[0][0]) - started, 30, "not before the path was 30 s unchanged")
+        self.assertTrue(board.kinds("feed"), "the board is fed while the pipe is watched")
+        log = self.run_log()
+        line = (path + " cannot be read!").encode("gbk")
+        self.assertEqual(log.count(line), 1)
+        self.assertLess(log.index(line), log.index((path + " has not changed for 30 seconds!").encode("gbk")))
+        self.assertLess(log.index(b"has not changed for 30 seconds!"), log.index(b"Reboot the system!"))
 
     def test_with_reset_limit_two_the_third_start_logs_the_limit_and_keeps_feeding(self):
         self.write_config(AppName="Miner", ResetLimit="2")

@@ -23,7 +23,8 @@ public:
         bool visible = true;
         bool closesWhileListed = false;  // gone by the time its title is read
         bool minimised = false;
-        bool hung = false;  // the system reports it not answering
+        bool hung = false;   // the system reports it not answering
+        bool ghost = false;  // the system's stand-in for a hung window it has hidden
     };
     std::vector<Window> windows;  // change only while no scan runs (Hold keeps one from finishing)
 
@@ -42,6 +43,7 @@ public:
         return true;
     }
     bool IsHung(WindowHandle w) override { return windows.at(w - 1).hung; }
+    bool IsGhost(WindowHandle w) override { return windows.at(w - 1).ghost; }
 
     // A slow desktop: scans wait at their start until Release.
     void Hold() { gate_.Hold(); }

@@ -1,9 +1,10 @@
-// Files' last-write times and the system clock, as the test sets them. A look can
-// be held, as a network share that does not answer holds it, until Release.
+// Files' last-write times and sizes and the system clock, as the test sets them. A
+// look can be held, as a network share that does not answer holds it, until Release.
 #pragma once
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "Gate.h"
@@ -13,13 +14,14 @@ namespace torvik::testing {
 
 class FakeFileTimes : public FileTimes {
 public:
-    Status LastWrite(const std::string& path, long long& lastWrite) override {
+    Status Look(const std::string& path, State& state) override {
         gate_.Pass();
         std::lock_guard<std::mutex> lock(mutex_);
         if (unreadable) return Status::Unknown;
+        if (devices_.count(path)) return Status::NotAFile;
         const auto found = files_.find(path);
         if (found == files_.end()) return Status::Missing;
-        lastWrite = found->second;
+        state = found->second;
         return Status::Found;
     }
     long long NowUtc() override {
@@ -27,13 +29,26 @@ public:
         return now_;
     }
 
-    void Write(const std::string& path) {
+    // Writes the file now: its time becomes the clock's, its size grows by `bytes`.
+    void Write(const std::string& path, long long bytes = 1) {
         std::lock_guard<std::mutex> lock(mutex_);
-        files_[path] = now_;
+        files_[path].lastWrite = now_;
+        files_[path].size += bytes;
+    }
+    // Appends through a handle still open for writing: the size grows, the time stands
+    // still (the file must exist).
+    void Grow(const std::string& path, long long bytes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        files_.at(path).size += bytes;
     }
     void Remove(const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex_);
         files_.erase(path);
+    }
+    // The path names a device or a pipe.
+    void MakeDevice(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        devices_.insert(path);
     }
     void SetNow(long long now) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -48,7 +63,8 @@ public:
 private:
     Gate gate_;
     std::mutex mutex_;
-    std::map<std::string, long long> files_;
+    std::map<std::string, State> files_;
+    std::set<std::string> devices_;
     long long now_ = 1522055107;  // 2018-03-26 09:05:07 UTC
 };
 

@@ -77,6 +77,41 @@ TEST(HungWindow, OffByDefaultAndAWindowOfTheSameTitleThatAnswersKeepsTheProgramR
     EXPECT_EQ(two.Resets(), 0u);
 }
 
+// When a hung window gets the user's input, Windows hides it and shows a ghost window
+// of its own in its place: the hidden window is still the program, and the hung rule
+// decides; the ghost is never the program.
+TEST(HungWindow, AHungWindowHiddenBehindItsGhostIsStillThereAndHung) {
+    using W = FakeWindowList::Window;
+    const W hiddenHung{"Miner", false, false, false, true};
+    const W hiddenAnswering{"Miner", false};
+    const W ghost{"Miner (Not Responding)", true, false, false, false, true};
+    const W ghostOfTheSameTitle{"Miner", true, false, false, false, true};
+    const struct {
+        const char* name;
+        std::vector<W> windows;
+        int passes;  // 20 s apart
+        bool notRunning;
+        bool notResponding;
+    } cases[] = {
+        {"hidden and hung: there, hung too long at the third pass", {hiddenHung, ghost}, 3, false, true},
+        {"hidden and hung for less than the limit", {hiddenHung, ghost}, 2, false, false},
+        {"hidden and answering: not counted", {hiddenAnswering, ghost}, 1, true, false},
+        {"a ghost that carries the exact title is not the program", {hiddenHung, ghostOfTheSameTitle}, 3, false, true},
+        {"a ghost alone is not the program", {ghostOfTheSameTitle}, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rules r("AppName=Miner;AppHungSeconds=30;language=0;");
+        r.windows.windows = c.windows;
+        for (int i = 0; i < c.passes; ++i) r.PassAfter(20);
+        const bool notRunning = r.Log().find("\"Miner\" is not running!\r\n") != std::string::npos;
+        const bool notResponding = r.Log().find("Miner is not responding!\r\n") != std::string::npos;
+        EXPECT_EQ(notRunning, c.notRunning);
+        EXPECT_EQ(notResponding, c.notResponding);
+        EXPECT_EQ(r.Resets(), c.notRunning || c.notResponding ? 1u : 0u);
+    }
+}
+
 TEST(WatchedFile, StaleFreshMissingAndAClockMovedBack) {
     const std::string path = "C:\\mining logs\\矿机.log";
     const struct {
@@ -109,21 +144,117 @@ TEST(WatchedFile, StaleFreshMissingAndAClockMovedBack) {
     }
 }
 
-TEST(WatchedFile, AShareThatDoesNotAnswerNeverStopsTheFeedAndCountsNothing) {
-    Rules r("WatchFile=\\\\server\\share\\beat.txt;WatchFileSeconds=30;");
+// A log another program keeps open for writing grows while its time may stand still:
+// a new size is a change. A file not yet seen to change counts from Torvik's start.
+TEST(WatchedFile, ANewSizeIsAChangeEvenWithItsTimeStandingStill) {
+    const std::string path = "C:\\miner\\log.txt";
+    const struct {
+        const char* name;
+        long long writtenBeforeStart;  // seconds
+        int growsUntil;                // seconds after start it grows after each pass; 0: never
+        int seconds;                   // passes 20 s apart for this long
+        std::size_t resets;
+    } cases[] = {
+        {"grows at every pass, its time never moves", 0, 400, 400, 0},
+        {"stops growing at 100 s: seen at 120 s, not stale at 180 s", 0, 100, 180, 0},
+        {"stops growing at 100 s: stale at 200 s", 0, 100, 200, 1},
+        {"written an hour before start and growing", 3600, 400, 400, 0},
+        {"written an hour before start, never changing: stale 60 s after start", 3600, 0, 80, 1},
+        {"written an hour before start, never changing: not before", 3600, 0, 60, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rules r("WatchFile=" + path + ";WatchFileSeconds=60;language=0;");
+        r.fileTimes.Advance(-c.writtenBeforeStart);
+        r.fileTimes.Write(path);
+        r.fileTimes.Advance(c.writtenBeforeStart);
+        for (int t = 20; t <= c.seconds; t += 20) {
+            r.PassAfter(20);
+            if (t <= c.growsUntil) r.fileTimes.Grow(path, 4096);
+        }
+        EXPECT_EQ(r.Resets(), c.resets);
+        const bool logged = r.Log().find(path + " has not changed for 60 seconds!\r\n") != std::string::npos;
+        EXPECT_EQ(logged, c.resets > 0);
+    }
+}
+
+// A look that has not returned (a share that hangs) counts as a file that did not
+// change since the last look that found it: one line, the age in the metrics, the
+// rule firing after the limit, and no second look while the first is stuck.
+TEST(WatchedFile, ALookThatNeverReturnsCountsAsAFileThatDidNotChange) {
+    const std::string path = "\\\\server\\share\\beat.txt";
+    Rules r("WatchFile=" + path + ";WatchFileSeconds=60;language=0;metrics=127.0.0.1:9469;");
+    r.fileTimes.Write(path);
+    r.PassAfter(20);
+    r.fileTimes.Write(path);
+    r.PassAfter(0);  // t=20: the last look that returns sees the change
     r.fileTimes.Hold();
-    r.clock.ms += 120000;  // long past the limit: a missing file would be stale
-    r.window.RunHealthChecks();
-    while (r.fileTimes.Looks() == 0) std::this_thread::yield();
+    // A pass whose stuck look is given up on a second after it was asked.
+    const auto stuckPass = [&r] {
+        r.clock.ms += 19000;
+        r.fileTimes.Advance(20);
+        r.window.RunHealthChecks();
+        r.clock.ms += 1000;
+        r.window.PollFileLook();
+    };
+    const auto metric = [&r](const std::string& name) {
+        r.dialog.Timer();
+        r.dialog.Timer();
+        const std::string& text = r.metrics.published;
+        const std::size_t at = text.find("\n" + name + " ");
+        return at == std::string::npos ? -1.0 : std::stod(text.substr(at + name.size() + 2));
+    };
+    const int looks = r.fileTimes.Looks();
+    stuckPass();  // t=40
+    while (r.fileTimes.Looks() == looks) std::this_thread::yield();  // the look's thread is at the share
+    stuckPass();  // t=60
+    stuckPass();  // t=80: 60 s since the change, not older
+    EXPECT_EQ(r.Resets(), 0u);
+    EXPECT_EQ(r.fileTimes.Looks(), looks + 1) << "no second look while the first is stuck";
+    const std::string line = path + " cannot be read!\r\n";
+    const std::size_t first = r.Log().find(line);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(r.Log().find(line, first + 1), std::string::npos) << "one line for the spell";
+    EXPECT_NEAR(metric("torvik_watched_file_age_seconds"), 60, 1);
+    EXPECT_NEAR(metric("torvik_watched_file_last_look_age_seconds"), 60, 1);
+    stuckPass();  // t=100
+    EXPECT_EQ(r.Resets(), 1u);
+    EXPECT_NE(r.Log().find(path + " has not changed for 60 seconds!\r\n"), std::string::npos);
+    EXPECT_EQ(r.fileTimes.Looks(), looks + 1);
     const std::size_t feeds = r.board.Count(RecordKind::Feed);
     for (int i = 0; i < 2 * 45; ++i) {
         r.clock.ms += 500;
         r.dialog.Timer();
     }
-    EXPECT_GE(r.board.Count(RecordKind::Feed), feeds + 45);
-    EXPECT_EQ(r.fileTimes.Looks(), 1) << "no second look while the first is stuck";
-    EXPECT_EQ(r.Resets(), 0u);
+    EXPECT_GE(r.board.Count(RecordKind::Feed), feeds + 45) << "the feed goes on while the look is stuck";
+    EXPECT_EQ(r.fileTimes.Looks(), looks + 1);
+
+    // Once the look returns, the next pass looks again and the file is read afresh.
     r.fileTimes.Release();
+    r.WaitForFileLook();
+    r.fileTimes.Write(path);
+    const std::size_t resets = r.Resets();
+    r.PassAfter(20);
+    EXPECT_EQ(r.fileTimes.Looks(), looks + 2);
+    EXPECT_EQ(r.Resets(), resets);
+    EXPECT_NEAR(metric("torvik_watched_file_last_look_age_seconds"), 0, 1);
+}
+
+// A device or a pipe is never waited on: it counts as a file that did not change from the start.
+TEST(WatchedFile, APathThatIsNoFileCountsAsUnchangedFromTheStart) {
+    for (const int language : {0, 1}) {
+        const std::string path = "C:\\pipes\\beat";
+        Rules r("WatchFile=" + path + ";WatchFileSeconds=60;language=" + std::to_string(language) + ";");
+        r.fileTimes.MakeDevice(path);
+        for (int t = 20; t <= 60; t += 20) r.PassAfter(20);
+        EXPECT_EQ(r.Resets(), 0u);
+        r.PassAfter(20);
+        EXPECT_EQ(r.Resets(), 1u);
+        const std::string line = path + (language ? " 无法读取!\r\n" : " cannot be read!\r\n");
+        const std::size_t first = r.Log().find(line);
+        ASSERT_NE(first, std::string::npos);
+        EXPECT_EQ(r.Log().find(line, first + 1), std::string::npos);
+    }
 }
 
 TEST(WatchedFile, AFileWhoseStateCannotBeReadCountsNothing) {

@@ -1,10 +1,13 @@
 // Plays the watched program: one top-level window with the title given on the command
 // line. It ends when the window is closed.
 //
-//   testwindow TITLE [--seconds N] [--hang-after N] [--hidden] [--minimized] [--dialog]
+//   testwindow TITLE [--seconds N] [--hang-after N] [--ghosted] [--hidden] [--minimized] [--dialog]
 //
 //   --seconds N   close the window after N seconds
 //   --hang-after N  stop answering messages after N seconds, for good (a frozen program)
+//   --ghosted     when it stops answering, hide the window behind a stand-in of class
+//                 "Ghost" titled "TITLE (Not Responding)" that keeps answering, as Windows
+//                 does once a hung window gets the user's input
 //   --hidden      create the window without WS_VISIBLE
 //   --minimized   show it minimised (still visible in the style bits)
 //   --dialog      a dialog window (class #32770), as many programs' main windows are
@@ -26,7 +29,10 @@ struct Options {
     bool hidden = false;
     bool minimized = false;
     bool dialog = false;
+    bool ghosted = false;
 };
+
+Options g_options;  // read by the window procedure and the ghost's thread
 
 bool ParseOptions(int argc, wchar_t** argv, Options& options) {
     bool haveTitle = false;
@@ -34,6 +40,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options& options) {
         const std::wstring arg = argv[i];
         if (arg == L"--hidden") {
             options.hidden = true;
+        } else if (arg == L"--ghosted") {
+            options.ghosted = true;
         } else if (arg == L"--minimized") {
             options.minimized = true;
         } else if (arg == L"--dialog") {
@@ -53,6 +61,21 @@ bool ParseOptions(int argc, wchar_t** argv, Options& options) {
     return haveTitle;
 }
 
+DWORD WINAPI RunGhost(void*) {
+    WNDCLASSEXW ghostClass{};
+    ghostClass.cbSize = sizeof ghostClass;
+    ghostClass.lpfnWndProc = DefWindowProcW;
+    ghostClass.hInstance = GetModuleHandleW(nullptr);
+    ghostClass.lpszClassName = L"Ghost";
+    RegisterClassExW(&ghostClass);
+    const std::wstring title = g_options.title + L" (Not Responding)";
+    CreateWindowExW(0, L"Ghost", title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, 320,
+                    160, nullptr, nullptr, ghostClass.hInstance, nullptr);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    return 0;
+}
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_TIMER:
@@ -63,6 +86,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         }
         if (wParam == kHangTimer) {
             KillTimer(window, kHangTimer);
+            if (g_options.ghosted) {
+                CloseHandle(CreateThread(nullptr, 0, RunGhost, nullptr, 0, nullptr));
+                ShowWindow(window, SW_HIDE);
+            }
             for (;;) Sleep(INFINITE);  // the message queue is never read again
         }
         break;
@@ -76,10 +103,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
-    Options options;
+    Options& options = g_options;
     if (!ParseOptions(__argc, __wargv, options)) {
         MessageBoxW(nullptr,
-                    L"usage: testwindow TITLE [--seconds N] [--hang-after N] [--hidden] [--minimized] [--dialog]",
+                    L"usage: testwindow TITLE [--seconds N] [--hang-after N] [--ghosted] [--hidden] [--minimized] [--dialog]",
                     L"testwindow", MB_OK);
         return 2;
     }

@@ -4,10 +4,12 @@
 
 namespace torvik::win32 {
 
-// A file's last-write time through GetFileAttributesExW, the clock through GetSystemTimeAsFileTime.
+// A file's last-write time and size through a handle opened with full sharing
+// (GetFileInformationByHandle), or through GetFileAttributesExW when it cannot be
+// opened; the clock through GetSystemTimeAsFileTime.
 class Win32FileTimes : public FileTimes {
 public:
-    Status LastWrite(const std::string& path, long long& lastWrite) override;
+    Status Look(const std::string& path, State& state) override;
     long long NowUtc() override;
 };
 

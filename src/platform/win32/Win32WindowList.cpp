@@ -62,4 +62,11 @@ bool Win32WindowList::Title(WindowHandle window, std::string& title) {
 
 bool Win32WindowList::IsHung(WindowHandle window) { return IsHungAppWindow(ToHwnd(window)) != FALSE; }
 
+bool Win32WindowList::IsGhost(WindowHandle window) {
+    // The window manager's ghost windows have a class of their own; reading a class
+    // name sends the window nothing.
+    wchar_t className[8];
+    return GetClassNameW(ToHwnd(window), className, 8) == 5 && std::wstring(className) == L"Ghost";
+}
+
 }  // namespace torvik::win32

@@ -11,6 +11,7 @@ public:
     std::uint32_t Style(WindowHandle window) override;
     bool Title(WindowHandle window, std::string& title) override;
     bool IsHung(WindowHandle window) override;
+    bool IsGhost(WindowHandle window) override;
 };
 
 }  // namespace torvik::win32
