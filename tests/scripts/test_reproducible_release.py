@@ -49,7 +49,11 @@ def package(root, build, out, **env):
     env = dict(os.environ, TORVIK_BUILD=build, **env)
     env.pop("SOURCE_DATE_EPOCH", None)
     run([os.path.join(root, "scripts", "package.sh"), "--no-build", "--out", out], env=env, timeout=600)
-    return {name: open(os.path.join(out, name), "rb").read() for name in sorted(os.listdir(out))}
+    made = {}
+    for name in sorted(os.listdir(out)):
+        with open(os.path.join(out, name), "rb") as f:
+            made[name] = f.read()
+    return made
 
 
 def zip_differences(first, second):
