@@ -16,6 +16,13 @@ while (($#)); do
   esac
   shift
 done
+# Every step takes its time from the last commit (or SOURCE_DATE_EPOCH), never from the
+# clock, so the same commit packs the same zip: the files' dates in it, and the PE header's
+# time stamp, which strip writes from SOURCE_DATE_EPOCH and otherwise from the clock.
+stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
+[[ -n "$stamp" ]] || { echo "package.sh: not a git checkout: set SOURCE_DATE_EPOCH" >&2; exit 1; }
+export SOURCE_DATE_EPOCH=$stamp
+
 if ((build_first)); then
   "$root/scripts/install-deps.sh"
   "$root/scripts/build.sh"
@@ -25,10 +32,6 @@ fi
 version=$(sed -n 's/^ *FILEVERSION *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1.\2.\3.\4/p' \
           "$root/src/ui/resources/Torvik.rc")
 [[ -n "$version" ]] || { echo "package.sh: no FILEVERSION in Torvik.rc" >&2; exit 1; }
-# Files carry the time of the last commit (or SOURCE_DATE_EPOCH), so the same commit packs
-# the same zip.
-stamp=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
-[[ -n "$stamp" ]] || { echo "package.sh: not a git checkout: set SOURCE_DATE_EPOCH" >&2; exit 1; }
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

@@ -6,6 +6,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TORVIK_BUILD:-$root/build}
 jobs=${TORVIK_JOBS:-2}
+# A verbose ctest (each test's own lines as they come) without ctest's set-up lines.
+without_ctest_setup() {
+  grep --line-buffered -v -E \
+    '^$|^test [0-9]+$|^[0-9]+: (Test command|Working Directory|Environment variables|Test timeout computed)|^[0-9]+:  [A-Z][A-Z0-9_]*=|^(Internal ctest|UpdateCTestConfiguration|Constructing a list|Done constructing|Updating test list|Added [0-9]+ tests|Checking test dependency)'
+}
 echo "== installing what is missing of the Debian packages"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
@@ -14,10 +19,16 @@ echo "== build sanitize: the unit tests with AddressSanitizer and UBSan in $buil
 cmake -S "$root" -B "$build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DTORVIK_SANITIZE=ON >/dev/null
 cmake --build "$build/sanitize" -j "$jobs" --target torvik_unit_tests
 
+echo "== build fuzz: the parsers' fuzz targets with clang's libFuzzer, ASan and UBSan in $build/fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build/fuzz" -DCMAKE_BUILD_TYPE=Debug -DTORVIK_FUZZ=ON >/dev/null
+cmake --build "$build/fuzz" -j "$jobs"
+
 echo "== suite: unit and scenario tests"
 ctest --test-dir "$build/native" -L unit -j "$jobs" --output-on-failure
 echo "== suite: unit and scenario tests under the sanitizers"
 ctest --test-dir "$build/sanitize" -L unit -j "$jobs" --output-on-failure
+echo "== suite: the parsers under the fuzzer, 20 s each from the seeds in tests/fuzz/corpus (runs made, or the fault)"
+ctest --test-dir "$build/fuzz" -L fuzz -j "$jobs" --output-on-failure --verbose | without_ctest_setup
 echo "== suite: the scripts (the Wine loader they call, whether the 32-bit exe can run here)"
 ctest --test-dir "$build/native" -L scripts --output-on-failure
 echo "== suite: the built Torvik.exe files (system DLLs only, Windows 7, machine type, manifest)" \
@@ -32,5 +43,4 @@ wine32_reason=$(wine32_unavailable_reason)
 # and so are Python's notes on files the tests leave to the garbage collector.
 export PYTHONWARNINGS=ignore::ResourceWarning
 # Two lanes side by side, each in a prefix of its own (tests/e2e/CMakeLists.txt).
-ctest --test-dir "$build/native" -L e2e -j 2 --output-on-failure --verbose | grep --line-buffered -v -E \
-  '^$|^test [0-9]+$|^[0-9]+: (Test command|Working Directory|Environment variables|Test timeout computed)|^[0-9]+:  [A-Z][A-Z0-9_]*=|^(Internal ctest|UpdateCTestConfiguration|Constructing a list|Done constructing|Updating test list|Added [0-9]+ tests|Checking test dependency)'
+ctest --test-dir "$build/native" -L e2e -j 2 --output-on-failure --verbose | without_ctest_setup

@@ -14,9 +14,9 @@ import winehost  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.path.dirname(os.path.dirname(os.path.abspath(winehost.WIN64_BIN)))  # <build>/win64/bin
 GUIDES = {"UserGuide-en.txt": ["config.inf", "RunLog.txt", "Start with Windows", "Wiring", "Reboot the system!",
-                                "metrics=127.0.0.1:9469;"],
+                                "metrics=127.0.0.1:9469;", "/pause 20\r\n  if errorlevel 1 "],
           "UserGuide-zh.txt": ["config.inf", "RunLog.txt", "开机自动运行", "接线", "Reboot the system!",
-                                "metrics=127.0.0.1:9469;"]}
+                                "metrics=127.0.0.1:9469;", "/pause 20\r\n  if errorlevel 1 "]}
 MACHINES = {"win64": 0x8664, "win32": 0x014C}
 
 

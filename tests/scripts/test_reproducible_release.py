@@ -1,6 +1,9 @@
 """The same commit gives the same release: the zips and SHA256SUMS of scripts/package.sh,
 made from the test command's own build, and again from a copy of the sources in another
-folder, built there afresh with another umask and time zone, are equal byte for byte."""
+folder (committed there with the same commit time, as a clone of the commit would be),
+built there afresh with another umask and time zone, are equal byte for byte. The script
+runs as a user runs it: SOURCE_DATE_EPOCH is not in its environment, and minutes pass
+between the two runs."""
 import os
 import subprocess
 import tempfile
@@ -21,7 +24,8 @@ def run(command, **kwargs):
 
 
 def copy_sources(destination):
-    """The files of the work tree that git knows or would take (not the build, not dist)."""
+    """The files of the work tree that git knows or would take (not the build, not dist),
+    committed in a repository of their own with the time of the work tree's last commit."""
     names = run(["git", "-C", ROOT, "ls-files", "-z", "--cached", "--others", "--exclude-standard"]).split("\0")
     for name in filter(None, names):
         source = os.path.join(ROOT, name)
@@ -32,13 +36,24 @@ def copy_sources(destination):
         with open(source, "rb") as f, open(target, "wb") as g:
             g.write(f.read())
         os.chmod(target, os.stat(source).st_mode & 0o777)
+    stamp = run(["git", "-C", ROOT, "log", "-1", "--format=%ct"]).strip()
+    dated = dict(os.environ, GIT_AUTHOR_DATE=f"@{stamp} +0000", GIT_COMMITTER_DATE=f"@{stamp} +0000")
+    run(["git", "-C", destination, "init", "-q"])
+    run(["git", "-C", destination, "add", "-A"])
+    run(["git", "-C", destination, "-c", "user.name=Release test", "-c", "user.email=release-test@localhost",
+         "commit", "-q", "--no-verify", "-m", "The sources under test"], env=dated)
 
 
 def package(root, build, out, **env):
-    stamp = run(["git", "-C", ROOT, "log", "-1", "--format=%ct"]).strip()
-    env = dict(os.environ, TORVIK_BUILD=build, SOURCE_DATE_EPOCH=stamp, **env)
+    """Runs the script as a user does: no SOURCE_DATE_EPOCH, whatever the test command has."""
+    env = dict(os.environ, TORVIK_BUILD=build, **env)
+    env.pop("SOURCE_DATE_EPOCH", None)
     run([os.path.join(root, "scripts", "package.sh"), "--no-build", "--out", out], env=env, timeout=600)
-    return {name: open(os.path.join(out, name), "rb").read() for name in sorted(os.listdir(out))}
+    made = {}
+    for name in sorted(os.listdir(out)):
+        with open(os.path.join(out, name), "rb") as f:
+            made[name] = f.read()
+    return made
 
 
 def zip_differences(first, second):
