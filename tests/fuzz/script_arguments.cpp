@@ -27,10 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (c.verb == torvik::ScriptVerb::Pause &&
         (c.minutes < torvik::kPauseMinutesMin || c.minutes > torvik::kPauseMinutesMax))
         std::abort();
-    // The reason goes into one log line: never empty, never too long, no line break.
-    if (c.verb == torvik::ScriptVerb::Reset &&
-        (c.reason.empty() || c.reason.size() > torvik::kResetReasonMaxBytes ||
-         c.reason.find_first_of("\r\n") != std::string::npos))
-        std::abort();
+    // The reason goes into one log line: never empty, never too long, no control character.
+    if (c.verb == torvik::ScriptVerb::Reset) {
+        if (c.reason.empty() || c.reason.size() > torvik::kResetReasonMaxBytes) std::abort();
+        for (const char ch : c.reason)
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) std::abort();
+    }
     return 0;
 }
