@@ -30,6 +30,10 @@ void Notifier::Configure(const std::string& url, const std::string& formatName, 
     language_ = language;
     computer_ = computer;
     if (url.empty()) return;
+    if (UrlHoldsUserInfo(url)) {  // never logged: the line names no part of the URL
+        log_.AppendLog(NotifyUrlUserInfoLine(language));
+        return;
+    }
     host_ = UrlHost(url);
     if (host_.empty()) {
         log_.AppendLog(NotifyUrlRefusedLine(language));
@@ -44,7 +48,16 @@ void Notifier::Configure(const std::string& url, const std::string& formatName, 
 
 void Notifier::Send(const char* event, const std::string& text) { Queue(event, text, false); }
 
-void Notifier::SendTest() { Queue("test", TestMessageText(language_), true); }
+void Notifier::SendTest() {
+    Queue("test", TestMessageText(language_), true);
+    // A message's attempt under way, a slow one or one that will fail after its full
+    // time, would keep the owner waiting: it is called back and tried again after the test.
+    const Outgoing* out = queue_.InFlight();
+    if (out && !out->test && !aborted_ && !calledBack_) {
+        calledBack_ = true;
+        sender_.Abort();
+    }
+}
 
 void Notifier::Queue(const char* event, const std::string& text, bool test) {
     if (!Enabled()) return;
@@ -78,6 +91,7 @@ void Notifier::Step() {
     }
     attemptDeadlineMs_ = now + kAttemptMs;
     aborted_ = false;
+    calledBack_ = false;
 }
 
 void Notifier::TakeAnswer() {
@@ -86,6 +100,12 @@ void Notifier::TakeAnswer() {
     attemptDeadlineMs_ = -1;
     if (aborted_ && answer->status == 0) answer->failure = "no answer within 15 s";
     aborted_ = false;
+    const bool calledBack = calledBack_;
+    calledBack_ = false;
+    if (calledBack && answer->status == 0) {  // cut short: not an attempt of its own, not counted nor logged
+        queue_.CalledBack();
+        return;
+    }
     const bool test = queue_.InFlight() && queue_.InFlight()->test;
     if (Succeeded(*answer)) {
         queue_.Delivered();

@@ -14,7 +14,25 @@ void NotifyQueue::Push(Outgoing message) {
         messages_.erase(messages_.begin() + (sending_ ? 1 : 0));
         ++dropped_;
     }
-    messages_.push_back(std::move(message));
+    if (!message.test) {
+        messages_.push_back(std::move(message));
+        return;
+    }
+    // The owner waits for a test's outcome: it goes ahead of every message that is not
+    // out, behind the tests queued before it.
+    auto at = messages_.begin() + (sending_ ? 1 : 0);
+    while (at != messages_.end() && at->test) ++at;
+    messages_.insert(at, std::move(message));
+}
+
+void NotifyQueue::CalledBack() {
+    if (!sending_) return;
+    sending_ = false;
+    Outgoing message = std::move(messages_.front());
+    messages_.pop_front();
+    auto at = messages_.begin();
+    while (at != messages_.end() && at->test) ++at;
+    messages_.insert(at, std::move(message));
 }
 
 const Outgoing* NotifyQueue::Due(long long nowMs) {

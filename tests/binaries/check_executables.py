@@ -51,6 +51,13 @@ NEWER_THAN_WINDOWS_7 = {
     "SetThreadDpiAwarenessContext": "Windows 10 1607",
     "SetThreadDescription": "Windows 10 1607",
     "GetThreadDescription": "Windows 10 1607",
+    "WinHttpCreateProxyResolver": "Windows 8",
+    "WinHttpGetProxyForUrlEx": "Windows 8",
+    "WinHttpGetProxyForUrlEx2": "Windows 10 1809",
+    "WinHttpGetProxyResult": "Windows 8",
+    "WinHttpFreeProxyResult": "Windows 8",
+    "WinHttpResetAutoProxy": "Windows 8",
+    "WinHttpWebSocketCompleteUpgrade": "Windows 8",
 }
 
 # Windows 7 is NT 6.1: a header asking for more makes the loader refuse the exe.
