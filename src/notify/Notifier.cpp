@@ -51,10 +51,11 @@ void Notifier::Send(const char* event, const std::string& text) { Queue(event, t
 void Notifier::SendTest() {
     Queue("test", TestMessageText(language_), true);
     // A message's attempt under way, a slow one or one that will fail after its full
-    // time, would keep the owner waiting: it is called back and tried again after the test.
+    // time, would keep the owner waiting: it is given up, a failed attempt, and tried
+    // again after the test.
     const Outgoing* out = queue_.InFlight();
-    if (out && !out->test && !aborted_ && !calledBack_) {
-        calledBack_ = true;
+    if (out && !out->test && !aborted_ && !givenUpForTest_) {
+        givenUpForTest_ = true;
         sender_.Abort();
     }
 }
@@ -91,7 +92,7 @@ void Notifier::Step() {
     }
     attemptDeadlineMs_ = now + kAttemptMs;
     aborted_ = false;
-    calledBack_ = false;
+    givenUpForTest_ = false;
 }
 
 void Notifier::TakeAnswer() {
@@ -100,12 +101,8 @@ void Notifier::TakeAnswer() {
     attemptDeadlineMs_ = -1;
     if (aborted_ && answer->status == 0) answer->failure = "no answer within 15 s";
     aborted_ = false;
-    const bool calledBack = calledBack_;
-    calledBack_ = false;
-    if (calledBack && answer->status == 0) {  // cut short: not an attempt of its own, not counted nor logged
-        queue_.CalledBack();
-        return;
-    }
+    if (givenUpForTest_ && answer->status == 0) answer->failure = "given up for the test message";
+    givenUpForTest_ = false;
     const bool test = queue_.InFlight() && queue_.InFlight()->test;
     if (Succeeded(*answer)) {
         queue_.Delivered();

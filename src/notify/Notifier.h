@@ -40,7 +40,7 @@ public:
     void Send(const char* event, const std::string& text);
     // The system menu's test: one attempt, its outcome logged whatever it is. It goes
     // ahead of the messages waiting for a retry, and an attempt of theirs under way is
-    // called back for it.
+    // given up for it (a failed attempt, retried after the test).
     void SendTest();
     // Each tick: takes the answer that came, gives up an attempt past its time,
     // hands over the next due message.
@@ -66,7 +66,7 @@ private:
     LanguageIndex language_ = kEnglish;
     long long attemptDeadlineMs_ = -1;  // the attempt out gives up then; -1 none out
     bool aborted_ = false;              // ...and was aborted
-    bool calledBack_ = false;           // ...or called back for a test message
+    bool givenUpForTest_ = false;           // ...or given up for a test message
     bool failing_ = false;              // the episode's failure line is in the log
     NotifyCounts counts_;
 };

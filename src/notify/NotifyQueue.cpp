@@ -25,16 +25,6 @@ void NotifyQueue::Push(Outgoing message) {
     messages_.insert(at, std::move(message));
 }
 
-void NotifyQueue::CalledBack() {
-    if (!sending_) return;
-    sending_ = false;
-    Outgoing message = std::move(messages_.front());
-    messages_.pop_front();
-    auto at = messages_.begin();
-    while (at != messages_.end() && at->test) ++at;
-    messages_.insert(at, std::move(message));
-}
-
 const Outgoing* NotifyQueue::Due(long long nowMs) {
     if (sending_ || messages_.empty() || messages_.front().dueMs > nowMs) return nullptr;
     Outgoing& front = messages_.front();
@@ -60,6 +50,10 @@ bool NotifyQueue::Failed(long long nowMs) {
         return true;
     }
     front.dueMs = std::min(nowMs + RetryDelayMs(front.failures), front.firstTryMs + kGiveUpMs);
+    // Tests queued while it was out stay ahead of it.
+    auto behindTests = messages_.begin() + 1;
+    while (behindTests != messages_.end() && behindTests->test) ++behindTests;
+    std::rotate(messages_.begin(), messages_.begin() + 1, behindTests);
     return false;
 }
 

@@ -33,12 +33,10 @@ public:
     const Outgoing* Due(long long nowMs);
     // The attempt of the message being sent reached the server: it is done.
     void Delivered();
-    // Its attempt failed: it waits for its next try, or is given up (true): once tried
-    // for kGiveUpMs (counted as dropped), or after its one attempt for a test message.
+    // Its attempt failed: it waits for its next try, behind the tests queued meanwhile, or
+    // is given up (true): once tried for kGiveUpMs (counted as dropped), or after its one
+    // attempt for a test message.
     bool Failed(long long nowMs);
-    // Its attempt was called back to let a test message go first: it goes behind the
-    // queued tests, due as before, its failures unchanged.
-    void CalledBack();
 
     std::size_t size() const { return messages_.size(); }
     // The message being sent; null when none is.

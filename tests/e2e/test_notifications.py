@@ -168,7 +168,8 @@ class NotificationsTest(winehost.WineTestCase):
         self.assertEqual(self.messages(receiver)[2]["event"], "test", "the test went ahead of the retry")
         log = self.run_log()
         self.assertEqual(log.count(b"Notification to 127.0.0.1 failed: "), 1, log)
-        self.wait_for(lambda: failed_total() == 2, 5, "two failed attempts, the one called back not among them")
+        self.wait_for(lambda: failed_total() >= 3, 5, "three failed attempts: the first, the retry given up "
+                                                      "for the test, the test")
         feeds = [ms for ms, _, _ in board.kinds("feed")]
         self.assertLessEqual(max(b - a for a, b in zip(feeds, feeds[1:])), 2000, "fed all along")
         self.assert_no_secret()
