@@ -197,7 +197,9 @@ HttpRequest::Outcome RunExchange(Exchange& e, const std::wstring& url, const Tar
     UseUserProxy(h.request, url, MsLeft(deadline));  // may wait for an auto-config script
     const int left = static_cast<int>(MsLeft(deadline));
     if (left == 0) return failed(ERROR_WINHTTP_TIMEOUT);
-    WinHttpSetTimeouts(h.request, left, left, left, left);
+    // Name resolution keeps Windows' default, no time-out of its own (a time-out makes
+    // Wine resolve on a thread of its own): the deadline bounds the wait anyway.
+    WinHttpSetTimeouts(h.request, 0, left, left, left);
     // The wait for the answer's headers has a time-out of its own (90 s by default).
     DWORD headersMs = static_cast<DWORD>(left);
     WinHttpSetOption(h.request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersMs, sizeof headersMs);
