@@ -30,6 +30,10 @@ void Notifier::Configure(const std::string& url, const std::string& formatName, 
     language_ = language;
     computer_ = computer;
     if (url.empty()) return;
+    if (UrlHoldsUserInfo(url)) {  // never logged: the line names no part of the URL
+        log_.AppendLog(NotifyUrlUserInfoLine(language));
+        return;
+    }
     host_ = UrlHost(url);
     if (host_.empty()) {
         log_.AppendLog(NotifyUrlRefusedLine(language));
@@ -44,7 +48,17 @@ void Notifier::Configure(const std::string& url, const std::string& formatName, 
 
 void Notifier::Send(const char* event, const std::string& text) { Queue(event, text, false); }
 
-void Notifier::SendTest() { Queue("test", TestMessageText(language_), true); }
+void Notifier::SendTest() {
+    Queue("test", TestMessageText(language_), true);
+    // A message's attempt under way, a slow one or one that will fail after its full
+    // time, would keep the owner waiting: it is given up, a failed attempt, and tried
+    // again after the test.
+    const Outgoing* out = queue_.InFlight();
+    if (out && !out->test && !aborted_ && !givenUpForTest_) {
+        givenUpForTest_ = true;
+        sender_.Abort();
+    }
+}
 
 void Notifier::Queue(const char* event, const std::string& text, bool test) {
     if (!Enabled()) return;
@@ -78,6 +92,7 @@ void Notifier::Step() {
     }
     attemptDeadlineMs_ = now + kAttemptMs;
     aborted_ = false;
+    givenUpForTest_ = false;
 }
 
 void Notifier::TakeAnswer() {
@@ -86,6 +101,8 @@ void Notifier::TakeAnswer() {
     attemptDeadlineMs_ = -1;
     if (aborted_ && answer->status == 0) answer->failure = "no answer within 15 s";
     aborted_ = false;
+    if (givenUpForTest_ && answer->status == 0) answer->failure = "given up for the test message";
+    givenUpForTest_ = false;
     const bool test = queue_.InFlight() && queue_.InFlight()->test;
     if (Succeeded(*answer)) {
         queue_.Delivered();

@@ -38,7 +38,9 @@ public:
 
     // Queues a message: `event` names it for the json format, `text` (GBK) is what the owner reads.
     void Send(const char* event, const std::string& text);
-    // The system menu's test: one attempt, its outcome logged whatever it is.
+    // The system menu's test: one attempt, its outcome logged whatever it is. It goes
+    // ahead of the messages waiting for a retry, and an attempt of theirs under way is
+    // given up for it (a failed attempt, retried after the test).
     void SendTest();
     // Each tick: takes the answer that came, gives up an attempt past its time,
     // hands over the next due message.
@@ -64,6 +66,7 @@ private:
     LanguageIndex language_ = kEnglish;
     long long attemptDeadlineMs_ = -1;  // the attempt out gives up then; -1 none out
     bool aborted_ = false;              // ...and was aborted
+    bool givenUpForTest_ = false;           // ...or given up for a test message
     bool failing_ = false;              // the episode's failure line is in the log
     NotifyCounts counts_;
 };

@@ -56,7 +56,11 @@ std::string Lower(std::string text) {
 
 }  // namespace
 
-std::string UrlHost(const std::string& url) {
+namespace {
+
+// The authority of an http or https URL (user info, host, port), lower case; false for
+// any other URL.
+bool Authority(const std::string& url, std::string& authority, std::string& rest) {
     const std::string lower = Lower(url);
     std::size_t start;
     if (lower.compare(0, 7, "http://") == 0)
@@ -64,12 +68,37 @@ std::string UrlHost(const std::string& url) {
     else if (lower.compare(0, 8, "https://") == 0)
         start = 8;
     else
-        return "";
+        return false;
     const std::size_t end = lower.find_first_of("/?#", start);
-    std::string authority = lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const std::size_t at = authority.rfind('@');
-    if (at != std::string::npos) authority.erase(0, at + 1);  // a user and password are a secret too
-    if (!authority.empty() && authority[0] == '[') {           // an IPv6 literal keeps its colons
+    authority = lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    rest = end == std::string::npos ? "" : lower.substr(end);
+    return true;
+}
+
+// The port part of an authority without user info: after the host's last ':'.
+std::string PortPart(const std::string& authority) {
+    const std::size_t close = !authority.empty() && authority[0] == '[' ? authority.find(']') : 0;
+    const std::size_t colon = authority.find(':', close == std::string::npos ? 0 : close);
+    return colon == std::string::npos ? "" : authority.substr(colon + 1);
+}
+
+}  // namespace
+
+bool UrlHoldsUserInfo(const std::string& url) {
+    std::string authority, rest;
+    if (!Authority(url, authority, rest)) return false;
+    if (authority.find('@') != std::string::npos) return true;
+    // A password holding '/' ends the authority early: "user:pa/ss@host" reads as the
+    // host "user" with the port "pa". Such a port, and an '@' before the query, give it away.
+    const std::string port = PortPart(authority);
+    const bool portIsNumber = port.find_first_not_of("0123456789") == std::string::npos;
+    return !portIsNumber && rest.substr(0, rest.find_first_of("?#")).find('@') != std::string::npos;
+}
+
+std::string UrlHost(const std::string& url) {
+    std::string authority, rest;
+    if (!Authority(url, authority, rest) || UrlHoldsUserInfo(url)) return "";
+    if (!authority.empty() && authority[0] == '[') {  // an IPv6 literal keeps its colons
         const std::size_t close = authority.find(']');
         return close == std::string::npos ? "" : authority.substr(0, close + 1);
     }

@@ -23,8 +23,11 @@ struct NotifyBody {
 
 // The host of an http:// or https:// URL, lower case, without user, port, path or
 // query: the only part of the URL the log may name (the rest may hold a secret).
-// Empty when the URL is not http or https or names no host.
+// Empty when the URL is not http or https, names no host or holds a user name or password.
 std::string UrlHost(const std::string& url);
+// True for an http:// or https:// URL holding a user name or password (refused: the
+// request would send them in the clear to whatever host the URL is read as).
+bool UrlHoldsUserInfo(const std::string& url);
 
 // The format of the name `NotifyFormat=` gives; false for a name no format has.
 bool FormatByName(const std::string& name, NotifyFormat& format);

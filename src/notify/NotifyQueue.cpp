@@ -14,7 +14,15 @@ void NotifyQueue::Push(Outgoing message) {
         messages_.erase(messages_.begin() + (sending_ ? 1 : 0));
         ++dropped_;
     }
-    messages_.push_back(std::move(message));
+    if (!message.test) {
+        messages_.push_back(std::move(message));
+        return;
+    }
+    // The owner waits for a test's outcome: it goes ahead of every message that is not
+    // out, behind the tests queued before it.
+    auto at = messages_.begin() + (sending_ ? 1 : 0);
+    while (at != messages_.end() && at->test) ++at;
+    messages_.insert(at, std::move(message));
 }
 
 const Outgoing* NotifyQueue::Due(long long nowMs) {
@@ -42,6 +50,10 @@ bool NotifyQueue::Failed(long long nowMs) {
         return true;
     }
     front.dueMs = std::min(nowMs + RetryDelayMs(front.failures), front.firstTryMs + kGiveUpMs);
+    // Tests queued while it was out stay ahead of it.
+    auto behindTests = messages_.begin() + 1;
+    while (behindTests != messages_.end() && behindTests->test) ++behindTests;
+    std::rotate(messages_.begin(), messages_.begin() + 1, behindTests);
     return false;
 }
 

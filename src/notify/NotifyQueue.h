@@ -25,15 +25,17 @@ public:
     // A message still failing this long after its first attempt is given up.
     static constexpr long long kGiveUpMs = 10 * 60 * 1000;
 
-    // Adds a message at the end; when full, the oldest not being sent makes room
-    // (counted as dropped).
+    // Adds a message at the end, a test message ahead of every message not being sent
+    // but behind earlier tests; when full, the oldest not being sent makes room (counted
+    // as dropped).
     void Push(Outgoing message);
     // The oldest message when it is due and none is being sent; it is being sent then.
     const Outgoing* Due(long long nowMs);
     // The attempt of the message being sent reached the server: it is done.
     void Delivered();
-    // Its attempt failed: it waits for its next try, or is given up (true): once tried
-    // for kGiveUpMs (counted as dropped), or after its one attempt for a test message.
+    // Its attempt failed: it waits for its next try, behind the tests queued meanwhile, or
+    // is given up (true): once tried for kGiveUpMs (counted as dropped), or after its one
+    // attempt for a test message.
     bool Failed(long long nowMs);
 
     std::size_t size() const { return messages_.size(); }

@@ -44,6 +44,11 @@ std::string NotifyUrlRefusedLine(LanguageIndex language) {
                              : "NotifyUrl is not an http:// or https:// address: no notifications are sent!";
 }
 
+std::string NotifyUrlUserInfoLine(LanguageIndex language) {
+    return Chinese(language) ? "NotifyUrl 含有用户名或密码，不发送通知!"
+                             : "NotifyUrl holds a user name or password: no notifications are sent!";
+}
+
 std::string NotifyFormatUnknownLine(const std::string& name, LanguageIndex language) {
     return Chinese(language) ? "NotifyFormat=" + name + " 未知，按地址的主机选择格式。"
                              : "NotifyFormat=" + name + " is not known; the format follows the host.";

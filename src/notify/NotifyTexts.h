@@ -21,6 +21,7 @@ std::string TestSentLine(const std::string& host, LanguageIndex language);
 std::string TestFailedLine(const std::string& host, const std::string& reason, LanguageIndex language);
 std::string NotifyingLine(const std::string& host, const char* format, LanguageIndex language);
 std::string NotifyUrlRefusedLine(LanguageIndex language);
+std::string NotifyUrlUserInfoLine(LanguageIndex language);
 std::string NotifyFormatUnknownLine(const std::string& name, LanguageIndex language);
 
 }  // namespace torvik

@@ -15,8 +15,9 @@ public:
     virtual ~HttpPost() = default;
     // Posts `body` to the URL (http or https) and waits for the answer's status line.
     // Redirects are not followed (a 3xx is the answer); an https server whose
-    // certificate the system does not trust gives no answer. The platform's time-outs
-    // are set to `timeoutMs`. Runs on a worker thread, one call at a time.
+    // certificate the system does not trust gives no answer. Returns within `timeoutMs`
+    // (and a moment to close) whatever the server does. Runs on a worker thread, one
+    // call at a time.
     virtual PostAnswer Post(const std::string& url, const std::string& contentType, const std::string& body,
                             unsigned timeoutMs) = 0;
     // Called from another thread: ends the Post under way now, which then returns no

@@ -8,15 +8,23 @@ namespace {
 const char* const kCauseLabels[] = {"program", "adapters", "adapters_monitored", "website",
                                     "reset_now", "hung",    "file",    "command"};
 
+// Durations to the millisecond, counts whole: "0.491", "30", never "0.49099999999999999".
+std::string Number(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string number = text;
+    number.erase(number.find_last_not_of('0') + 1);
+    if (number.back() == '.') number.pop_back();
+    return number == "-0" ? "0" : number;
+}
+
 class Exposition {
 public:
     void Family(const char* name, const char* type, const char* help) {
         text_ += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " " + type + "\n";
     }
     void Sample(const char* name, const std::string& labels, double value) {
-        char number[64];
-        std::snprintf(number, sizeof number, "%.17g", value);
-        text_ += std::string(name) + (labels.empty() ? "" : "{" + labels + "}") + " " + number + "\n";
+        text_ += std::string(name) + (labels.empty() ? "" : "{" + labels + "}") + " " + Number(value) + "\n";
     }
     void One(const char* name, const char* type, const char* help, double value) {
         Family(name, type, help);

@@ -52,6 +52,13 @@ NEWER_THAN_WINDOWS_7 = {
     "SetThreadDpiAwarenessContext": "Windows 10 1607",
     "SetThreadDescription": "Windows 10 1607",
     "GetThreadDescription": "Windows 10 1607",
+    "WinHttpCreateProxyResolver": "Windows 8",
+    "WinHttpGetProxyForUrlEx": "Windows 8",
+    "WinHttpGetProxyForUrlEx2": "Windows 10 1809",
+    "WinHttpGetProxyResult": "Windows 8",
+    "WinHttpFreeProxyResult": "Windows 8",
+    "WinHttpResetAutoProxy": "Windows 8",
+    "WinHttpWebSocketCompleteUpgrade": "Windows 8",
 }
 
 # Functions the exe must never import: opening the window's message filter would let a

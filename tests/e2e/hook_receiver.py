@@ -1,6 +1,6 @@
 """A loopback web hook for the notification tests: it records every POST (path, headers,
-body, when) and answers as the test says: 200, an error status until a given time, or
-never (the connection is held open without a word). Optionally over TLS with a
+body, when) and answers as the test says: 200, an error status until a given time,
+never (the connection is held open without a word), or a byte a second. Optionally over TLS with a
 certificate made for the test."""
 import http.server
 import ssl
@@ -15,6 +15,7 @@ class HookReceiver:
         self.status = 200
         self.fail_until = 0.0     # time.monotonic() before which the answer is 500
         self.silent = False       # hold every request without an answer
+        self.trickle = False      # answer 200, one byte a second
         receiver = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -28,6 +29,16 @@ class HookReceiver:
                                                content_type=self.headers.get("Content-Type", "")))
                 if receiver.silent:
                     time.sleep(120)
+                    return
+                if receiver.trickle:
+                    self.close_connection = True
+                    try:
+                        for byte in b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok":
+                            self.wfile.write(bytes([byte]))
+                            self.wfile.flush()
+                            time.sleep(1)
+                    except OSError:  # the client gave up and closed
+                        pass
                     return
                 status = 500 if time.monotonic() < receiver.fail_until else receiver.status
                 self.send_response(status)

@@ -1,12 +1,14 @@
 """Messages to the owner's chat app: the start message naming why the previous run ended,
 a board pulled and plugged back, a hook that fails for a while, one that never answers,
-and one whose certificate nothing trusts."""
+one that answers a byte a second, and one whose certificate nothing trusts."""
 import json
 import os
+import socket
 import subprocess
 import sys
 import time
 import unittest
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(__file__))
 import winehost  # noqa: E402
@@ -133,6 +135,44 @@ class NotificationsTest(winehost.WineTestCase):
         self.assertLessEqual(max(gaps), 2000, gaps)
         self.assertGreaterEqual(len(receiver.received()), 2, "the silent attempt was given up and the next sent")
         self.assertIn(b"Notification to 127.0.0.1 failed: ", self.run_log())
+
+    def test_a_hook_answering_a_byte_a_second_is_given_up_and_the_test_message_goes_first(self):
+        receiver = self.hook()
+        receiver.trickle = True
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        self.write_config(f"timeout=60;TimedRestartDays=0;language=0;metrics=127.0.0.1:{port};"
+                          f"NotifyUrl={self.url(receiver)};")
+        board = self.attach_board(4, "--version", "900")
+        self.start_torvik()
+        self.wait_for(lambda: len(receiver.received()) >= 1, 30, "the start message")
+        asked = time.monotonic()
+        self.wait_in_log("Notification to 127.0.0.1 failed: ", seconds=25)
+        self.assertLess(time.monotonic() - asked, 20, "the attempt ended within its bound")
+
+        def failed_total():
+            with urllib.request.urlopen(f"http://127.0.0.1:{port}/metrics", timeout=5) as r:
+                for line in r.read().decode().splitlines():
+                    if line.startswith("torvik_notifications_failed_total "):
+                        return int(line.split()[1])
+            return 0
+        self.wait_for(lambda: failed_total() >= 1, 5, "torvik_notifications_failed_total counted")
+
+        # Its retry goes out 5 s later and is under way when the owner asks for a test.
+        self.wait_for(lambda: len(receiver.received()) >= 2, 15, "the retry")
+        self.driver("syscommand", "48")
+        clicked = time.monotonic()
+        self.wait_in_log("Test message to 127.0.0.1 failed: ", seconds=25)
+        self.assertLess(time.monotonic() - clicked, 20, "the test's outcome within 20 s of the click")
+        self.assertEqual(self.messages(receiver)[2]["event"], "test", "the test went ahead of the retry")
+        log = self.run_log()
+        self.assertEqual(log.count(b"Notification to 127.0.0.1 failed: "), 1, log)
+        self.wait_for(lambda: failed_total() >= 3, 5, "three failed attempts: the first, the retry given up "
+                                                      "for the test, the test")
+        feeds = [ms for ms, _, _ in board.kinds("feed")]
+        self.assertLessEqual(max(b - a for a, b in zip(feeds, feeds[1:])), 2000, "fed all along")
+        self.assert_no_secret()
 
     def test_a_certificate_nothing_trusts_is_refused_and_logged(self):
         receiver = self.hook(self_signed_context(self.workdir))

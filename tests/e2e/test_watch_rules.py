@@ -255,7 +255,9 @@ class WatchRulesTest(winehost.WineTestCase):
             time.sleep(1)
         self.assertGreaterEqual(server.accepted, 1, "the site was asked")
         self.assertIn(b"Internet checked error!", self.run_log(), "the request past its deadline failed")
-        self.assertLessEqual(max(s[0] for s in samples), start_threads + 1, samples)
+        # The request's worker, and WinHTTP's own thread for the request (Wine's keeps
+        # reading the trickle after the request was given up on).
+        self.assertLessEqual(max(s[0] for s in samples), start_threads + 2, samples)
         self.assertLessEqual(max(s[1] for s in samples), start_kb + 5 * 1024, samples)
         self.assertLessEqual(max(s[2] for s in samples), 1, "one connection at most")
         feeds = [ms for ms, _, _ in board.kinds("feed")]

@@ -63,6 +63,27 @@ TEST(MetricsText, NamesFollowTheRulesAndValuesComeThrough) {
     }
 }
 
+// Durations as a person and a scraper read them: to the millisecond, no binary noise.
+TEST(MetricsText, DurationsAreWrittenToTheMillisecond) {
+    const struct {
+        double seconds;
+        const char* written;
+    } cases[] = {
+        {0.491, "0.491"}, {0.1 + 0.2, "0.3"},    {12.0004, "12"}, {0.0005, "0.001"},
+        {30, "30"},       {1.25, "1.25"},        {0, "0"},        {-0.0001, "0"},
+        {-1, "-1"},       {604791.5, "604791.5"}, {1e12, "1000000000000"},
+    };
+    for (const auto& c : cases) {
+        MetricsSnapshot s;
+        s.websiteLastResult = 1;
+        s.websiteLastDurationSeconds = c.seconds;
+        const std::string text = RenderMetrics(s);
+        EXPECT_NE(text.find(std::string("torvik_website_last_probe_duration_seconds ") + c.written + "\n"),
+                  std::string::npos)
+            << c.seconds << "\n" << text;
+    }
+}
+
 TEST(MetricsText, WhatIsNotKnownIsLeftOut) {
     const std::string text = RenderMetrics(MetricsSnapshot{});
     for (const char* absent : {"torvik_board_link_info", "torvik_last_feed_age_seconds", "torvik_board_reported_resets",

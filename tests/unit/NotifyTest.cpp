@@ -58,7 +58,8 @@ TEST(NotifyFormat, TheHostIsAllOfTheUrlTheLogMayName) {
         const char* host;
     } cases[] = {
         {"https://api.telegram.org/bot123:SECRET/sendMessage?chat_id=42", "api.telegram.org"},
-        {"http://user:SECRET@hook.example:8443/p?k=SECRET", "hook.example"},
+        {"http://user:SECRET@hook.example:8443/p?k=SECRET", ""},
+        {"https://hook.example/team/@ops?to=@SECRET", "hook.example"},
         {"https://hook.example?key=SECRET", "hook.example"},
         {"http://[::1]:8080/SECRET", "[::1]"},
         {"ftp://hook.example/SECRET", ""},
@@ -126,6 +127,32 @@ TEST(NotifyQueue, OldestFirstAtMostTwentyTheOldestDroppedAndCounted) {
         q.Delivered();
     }
     EXPECT_EQ(order, "5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 ");
+}
+
+TEST(NotifyQueue, ATestGoesAheadOfWaitingMessagesBehindEarlierTestsAndStaysAheadOfTheOneOut) {
+    NotifyQueue q;
+    auto push = [&q](const char* name, bool test) {
+        Outgoing m;
+        m.body.bytes = name;
+        m.test = test;
+        q.Push(m);
+    };
+    push("a", false);
+    push("b", false);
+    ASSERT_TRUE(q.Due(0));
+    q.Failed(0);  // "a" waits 5 s for its retry
+    ASSERT_TRUE(q.Due(10000));  // "a" is out again
+    push("t1", true);
+    push("c", false);
+    push("t2", true);
+    EXPECT_EQ(q.InFlight()->body.bytes, "a") << "the one out stays out";
+    q.Failed(10000);  // "a" waits 10 s, behind the tests
+    std::string order;
+    while (const Outgoing* m = q.Due(20000)) {
+        order += m->body.bytes + (m->failures ? "(" + std::to_string(m->failures) + ") " : " ");
+        q.Delivered();
+    }
+    EXPECT_EQ(order, "t1 t2 a(2) b c ");
 }
 
 // A Notifier over the fakes, as the window drives it: a step per tick.
@@ -215,7 +242,7 @@ TEST(Notifier, AnAttemptWithNoAnswerIsGivenUpAfterFifteenSeconds) {
 
 TEST(Notifier, TheUrlsSecretIsNeverLoggedNorServed) {
     for (const std::string url : {"https://hook.example/bot123:SECRET/send?key=SECRET",
-                                  "http://me:SECRET@hook.example:99/SECRET"}) {
+                                  "http://hook.example:99/SECRET#SECRET"}) {
         Hooked h(url);
         h.post.Answer(PostAnswer{0, "timed out (12002)"});
         h.notifier.Send("start", "Torvik started.");
@@ -243,6 +270,83 @@ TEST(Notifier, AUrlThatIsNotHttpSendsNothingAndSaysSo) {
     EXPECT_NE(h.Log().find("NotifyUrl is not an http:// or https:// address: no notifications are sent!"),
               std::string::npos);
     EXPECT_EQ(h.Log().find("SECRET"), std::string::npos);
+}
+
+// A user name or password in the URL would go in the clear to whatever host the URL is
+// read as; a password holding '/' even makes the user name read as the host.
+TEST(Notifier, AUrlHoldingAUserNameOrPasswordIsRefusedWithOneLine) {
+    const struct {
+        const char* url;
+        bool refused;
+    } cases[] = {
+        {"http://me:SECRET@hook.example:99/h", true},
+        {"https://SECRETUSER:pa/SECRET@hook.example/h", true},
+        {"https://SECRETUSER@hook.example/h", true},
+        {"https://SECRETUSER:@hook.example/h", true},
+        {"HTTP://SECRETUSER:SECRET@[::1]:8080/h", true},
+        {"https://hook.example/team/@ops", false},
+        {"https://api.telegram.org/bot1:SECRET/sendMessage?chat_id=@SECRET", false},
+        {"http://[::1]:8080/a@b", false},
+        {"http://hook.example:8080/a@b", false},
+    };
+    for (const auto& c : cases) {
+        Hooked h(c.url);
+        h.notifier.Send("start", "Torvik started.");
+        h.notifier.SendTest();
+        h.AttemptTimes(2);
+        const std::string line = "NotifyUrl holds a user name or password: no notifications are sent!";
+        EXPECT_EQ(Count(h.Log(), line), c.refused ? 1 : 0) << c.url << "\n" << h.Log();
+        EXPECT_EQ(h.notifier.Enabled(), !c.refused) << c.url;
+        EXPECT_EQ(h.post.count(), c.refused ? 0u : 2u) << c.url;
+        EXPECT_EQ(Count(h.Log(), "Notifications go to "), c.refused ? 0 : 1) << h.Log();
+        EXPECT_EQ(Count(h.Log(), "NotifyUrl is not"), 0) << "one line says why, no other" << h.Log();
+        EXPECT_EQ(h.Log().find("SECRET"), std::string::npos) << h.Log();
+    }
+    Hooked chinese("https://SECRETUSER:pa/SECRET@hook.example/h");
+    chinese.notifier.Configure("https://SECRETUSER:pa/SECRET@hook.example/h", "", "RIG-07", kChinese);
+    EXPECT_NE(chinese.Log().find("NotifyUrl 含有用户名或密码，不发送通知!"), std::string::npos) << chinese.Log();
+}
+
+// The owner clicks "Send a test message" to know now whether messages get through: it
+// goes ahead of the messages waiting for a retry, and an attempt of theirs under way is
+// given up for it (a failed attempt of that message) and tried again after the test.
+TEST(Notifier, TheTestMessageGoesAheadOfQueuedRetries) {
+    Hooked h;
+    h.post.Answer(PostAnswer{500, ""});
+    h.notifier.Send("link_lost", "WatchDog link lost! (COM4)");
+    h.notifier.Send("link_found", "WatchDog linked again (COM4)");
+    h.AttemptTimes(1);  // the first fails and waits 5 s for its retry
+    ASSERT_EQ(h.post.count(), 1u);
+    h.post.Answer(PostAnswer{200, ""});
+    h.notifier.SendTest();
+    h.AttemptTimes(1);  // the test goes at once, though the retry is not yet due
+    ASSERT_EQ(h.post.count(), 2u);
+    EXPECT_NE(h.post.posts()[1].body.find("\"event\":\"test\""), std::string::npos) << h.post.posts()[1].body;
+    EXPECT_NE(h.Log().find("Test message delivered to hook.example."), std::string::npos) << h.Log();
+
+    // A message's attempt that keeps its server silent is given up for the test.
+    h.post.Hold();
+    for (int half = 0; half < 40 && !h.notifier.Sending(); ++half, h.clock.ms += 500) h.notifier.Step();
+    ASSERT_TRUE(h.notifier.Sending()) << "the retry of the first message is out";
+    while (h.post.count() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    h.notifier.SendTest();
+    h.post.Release();
+    const std::string delivered = "Test message delivered to hook.example.";
+    for (int spin = 0; spin < 5000 && Count(h.Log(), delivered) < 2; ++spin) {  // no time passes
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        h.notifier.Step();
+    }
+    EXPECT_EQ(Count(h.Log(), delivered), 2) << "its outcome at once, not after the attempt's 15 s\n" << h.Log();
+    const auto posts = h.post.posts();
+    ASSERT_GE(posts.size(), 4u) << h.Log();
+    EXPECT_NE(posts[2].body.find("WatchDog link lost!"), std::string::npos);
+    EXPECT_NE(posts[3].body.find("\"event\":\"test\""), std::string::npos) << "the test goes next: " << posts[3].body;
+    EXPECT_EQ(h.notifier.counts().failed, 2u) << "the attempt given up is a failed one";
+    h.AttemptTimes(20);
+    EXPECT_EQ(h.notifier.counts().sent, 4u) << "both messages are delivered after the tests" << h.Log();
+    EXPECT_EQ(h.notifier.counts().dropped, 0u);
+    EXPECT_EQ(Count(h.Log(), "Notification to hook.example failed: "), 1) << "one line an episode\n" << h.Log();
+    EXPECT_EQ(Count(h.Log(), "Notification to hook.example delivered again."), 1) << h.Log();
 }
 
 // The window's events, over the fake process.

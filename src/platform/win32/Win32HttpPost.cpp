@@ -12,20 +12,23 @@ std::string FailureText(DWORD error) {
         const char* text;
     };
     static const Known kKnown[] = {
-        {ERROR_INTERNET_TIMEOUT, "timed out"},
-        {ERROR_INTERNET_NAME_NOT_RESOLVED, "host name not resolved"},
-        {ERROR_INTERNET_CANNOT_CONNECT, "cannot connect"},
-        {ERROR_INTERNET_CONNECTION_ABORTED, "connection aborted"},
-        {ERROR_INTERNET_CONNECTION_RESET, "connection reset"},
-        {ERROR_INTERNET_OPERATION_CANCELLED, "no answer in time"},
-        {ERROR_INTERNET_INVALID_URL, "not a usable URL"},
-        {ERROR_INTERNET_INVALID_CA, "certificate not trusted"},
-        {ERROR_INTERNET_SEC_CERT_CN_INVALID, "certificate name does not match"},
-        {ERROR_INTERNET_SEC_CERT_DATE_INVALID, "certificate expired or not yet valid"},
-        {ERROR_INTERNET_SEC_CERT_REVOKED, "certificate revoked"},
-        {ERROR_INTERNET_SEC_CERT_ERRORS, "certificate error"},
-        {ERROR_INTERNET_SEC_INVALID_CERT, "certificate invalid"},
-        {ERROR_INTERNET_SECURITY_CHANNEL_ERROR, "secure channel error"},
+        {ERROR_WINHTTP_TIMEOUT, "timed out"},
+        {ERROR_WINHTTP_NAME_NOT_RESOLVED, "host name not resolved"},
+        {ERROR_WINHTTP_CANNOT_CONNECT, "cannot connect"},
+        {ERROR_WINHTTP_CONNECTION_ERROR, "connection reset"},
+        {ERROR_WINHTTP_INVALID_SERVER_RESPONSE, "not an HTTP answer"},
+        {ERROR_WINHTTP_OPERATION_CANCELLED, "no answer in time"},
+        {ERROR_WINHTTP_INVALID_URL, "not a usable URL"},
+        {ERROR_WINHTTP_UNRECOGNIZED_SCHEME, "not a usable URL"},
+        {ERROR_WINHTTP_SECURE_INVALID_CA, "certificate not trusted"},
+        {ERROR_WINHTTP_SECURE_CERT_CN_INVALID, "certificate name does not match"},
+        {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, "certificate expired or not yet valid"},
+        {ERROR_WINHTTP_SECURE_CERT_REVOKED, "certificate revoked"},
+        {ERROR_WINHTTP_SECURE_CERT_REV_FAILED, "certificate revocation not checked"},
+        {ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE, "certificate not for a server"},
+        {ERROR_WINHTTP_SECURE_INVALID_CERT, "certificate invalid"},
+        {ERROR_WINHTTP_SECURE_FAILURE, "certificate error"},
+        {ERROR_WINHTTP_SECURE_CHANNEL_ERROR, "secure channel error"},
     };
     for (const Known& k : kKnown)
         if (k.error == error) return std::string(k.text) + " (" + std::to_string(error) + ")";
@@ -39,7 +42,10 @@ PostAnswer Win32HttpPost::Post(const std::string& url, const std::string& conten
     std::wstring headers = L"Content-Type: ";
     headers.append(contentType.begin(), contentType.end());  // ASCII
     headers += L"\r\n";
-    const InternetRequest::Outcome outcome = request_.Send(url, L"POST", headers, body, timeoutMs);
+    // Requests given up on that the platform has not let go of yet (see HttpRequest): a
+    // few may stay open while later messages go out, never one per attempt without end.
+    if (request_.Lingering() >= kMostLingering) return PostAnswer{0, "earlier attempts still held open by the server"};
+    const HttpRequest::Outcome outcome = request_.Send(url, L"POST", headers, body, timeoutMs);
     if (outcome.answered) return PostAnswer{static_cast<int>(outcome.status), ""};
     return PostAnswer{0, FailureText(outcome.error)};
 }

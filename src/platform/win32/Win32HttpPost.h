@@ -1,19 +1,21 @@
 #pragma once
 
 #include "platform/HttpPost.h"
-#include "platform/win32/Win32InternetRequest.h"
+#include "platform/win32/Win32HttpRequest.h"
 
 namespace torvik::win32 {
 
-// One POST of a notification through WinINet on the caller's thread (see InternetRequest).
+// One POST of a notification through WinHTTP, waited for on the caller's thread (see HttpRequest).
 class Win32HttpPost : public HttpPost {
 public:
     PostAnswer Post(const std::string& url, const std::string& contentType, const std::string& body,
                     unsigned timeoutMs) override;
     void Abort() override { request_.Abort(); }
 
+    static constexpr std::size_t kMostLingering = 3;
+
 private:
-    InternetRequest request_;
+    HttpRequest request_;
 };
 
 }  // namespace torvik::win32
