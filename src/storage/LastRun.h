@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "app/TextTable.h"
 
@@ -37,5 +38,7 @@ std::string LastRunMessage(const LastRun& run, LanguageIndex language);
 
 // The last `maxBytes` bytes of a file; `fromStart` tells whether they are the whole file.
 std::string ReadFileTail(const char* path, std::size_t maxBytes, bool& fromStart);
+// The lines of a text, each without its LF or CR LF end.
+std::vector<std::string> SplitLines(const std::string& text);
 
 }  // namespace torvik

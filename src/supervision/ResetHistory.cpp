@@ -11,20 +11,6 @@
 namespace torvik {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 bool IsCauseWord(const std::string& word) {
     if (word.empty()) return false;
     for (char c : word)
@@ -82,7 +68,7 @@ void ResetHistory::Load(Clock& clock) {
     records_.clear();
     lines_.clear();
     bool fromStart = true;
-    std::vector<std::string> lines = Lines(ReadFileTail(kResetHistoryFile, kResetHistoryTailBytes, fromStart));
+    std::vector<std::string> lines = SplitLines(ReadFileTail(kResetHistoryFile, kResetHistoryTailBytes, fromStart));
     if (!fromStart && !lines.empty()) lines.erase(lines.begin());  // may start inside a line
     for (const std::string& line : lines) {
         ResetRecord record;
