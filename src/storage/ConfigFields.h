@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstddef>
 #include <string>
 
 #include "app/AppState.h"
@@ -15,8 +14,8 @@ namespace torvik {
 enum class FieldKind {
     Slider,     // a number in a field, shown by a slider and its label (the text as written)
     Number,     // a number in a field, held in [min, max]; below `off` it is 0 (the rule is off)
-    Byte,       // a number in a byte field, its low eight bits
-    Language,   // the language, its lowest bit
+    Byte,       // the failure count (Settings::netFailCount), the number's low eight bits
+    Language,   // Settings::language, the number's lowest bit
     OnUnlessZero,  // a switch that is on until the file says 0; written only when off
     Text,       // text in a field, as read; written on one line
     OneLine,    // text in a field, on one line both ways
