@@ -5,12 +5,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "app/PromptTexts.h"
 #include "app/GbkText.h"
 #include "device/OemTable.h"
 #include "platform/FileReplace.h"
+#include "storage/ConfigFields.h"
 #include "storage/DurableFile.h"
 #include "supervision/WindowTitles.h"
 #include "ui/ControlIds.h"
@@ -22,46 +22,6 @@ const char kDefaultConfigText[] =
     "display_card_num=1;\r\nsound_switch=1;\r\nnet_notlink_times=0;\r\nlogo_display=1;\r\nlanguage=0;\r\n\t\t\t";
 
 namespace {
-
-constexpr const char* kExampleHost = "www.example.com";
-
-// The check boxes kept in the file, in the order the file lists them.
-struct CheckBoxKey {
-    const char* key;
-    int id;
-};
-constexpr CheckBoxKey kCheckBoxKeys[] = {
-    {"VideoCardMonitor", ctl::kVideoCardCheck},
-    {"display_time", ctl::kShowTimeCheck},
-    {"display_card_num", ctl::kShowCardsCheck},
-    {"sound_switch", ctl::kSoundCheck},
-};
-
-// Every key of the file, one line each: a key that begins a line is that key's
-// entry; after a ';', the key's entry starts the next one.
-constexpr const char* kEntryKeys[] = {
-    "timeout",
-    "TimedRestartDays",
-    "HttpName",
-    "AppName",
-    "VideoCardMonitor",
-    "display_time",
-    "display_card_num",
-    "sound_switch",
-    "net_notlink_times",
-    "logo_display",
-    "language",
-    "metrics",
-    "AppHungSeconds",
-    "WatchFile",
-    "WatchFileSeconds",
-    "ResetLimit",
-    "ResetLimitHours",
-    "NotifyUrl",
-    "NotifyFormat",
-    "NotifyOnStart",
-    "PauseUntil",
-};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -93,8 +53,8 @@ std::size_t EntryOf(const std::string& text, const std::string& key) {
 
 bool StartsEntry(const std::string& text, std::size_t at) {
     while (at < text.size() && IsBlank(text[at])) ++at;
-    for (const char* key : kEntryKeys)
-        if (KeyAt(text, at, key) && EntryOf(text, key) == at) return true;
+    for (const ConfigField& field : kConfigFields)
+        if (KeyAt(text, at, field.key) && EntryOf(text, field.key) == at) return true;
     return false;
 }
 
@@ -129,60 +89,90 @@ void SettleTimeout(Settings& settings, DialogPort& dialog) {
     dialog.SetItemText(ctl::kTimeoutLabel, std::to_string(slider));
 }
 
-// The keys of the frozen-window, watched-file and reset-limit rules and of the
-// notifications: each off while
-// absent, held in its range when given, and written back only when set.
-struct RangedKey {
-    const char* key;
-    std::int32_t Settings::*field;
-    std::int32_t min, max;
-    std::int32_t offBelow;  // a value below this turns the rule off
-};
-constexpr RangedKey kRangedKeys[] = {
-    {"AppHungSeconds", &Settings::appHungSeconds, 30, 3600, 1},
-    {"ResetLimit", &Settings::resetLimit, 1, 100, 1},
-    {"ResetLimitHours", &Settings::resetLimitHours, 1, 720, 1},
-};
-constexpr std::int32_t kWatchFileSecondsDefault = 300;
-
 std::int32_t Ranged(std::int32_t value, std::int32_t min, std::int32_t max) { return std::min(std::max(value, min), max); }
 
-void LoadWatchKeys(const std::string& text, Settings& settings) {
+// One entry into its field or control; a key the file does not give leaves them as
+// they are, unless its row has a value for it.
+void ReadField(const ConfigField& f, const std::string& text, Settings& settings, DialogPort& dialog) {
     std::string value;
-    for (const RangedKey& k : kRangedKeys)
-        if (FindConfigValue(text, k.key, value)) {
-            const std::int32_t n = ConfigNumber(value);
-            settings.*k.field = n < k.offBelow ? 0 : Ranged(n, k.min, k.max);
-        }
-    if (FindConfigValue(text, "WatchFile", value)) settings.watchFile = value;
-    settings.watchFileSeconds = kWatchFileSecondsDefault;
-    if (FindConfigValue(text, "WatchFileSeconds", value) && !value.empty())
-        settings.watchFileSeconds = Ranged(ConfigNumber(value), 30, 86400);
-    if (FindConfigValue(text, "NotifyUrl", value)) settings.notifyUrl = value;
-    if (FindConfigValue(text, "NotifyFormat", value)) settings.notifyFormat = value;
-    if (FindConfigValue(text, "NotifyOnStart", value) && !value.empty()) settings.notifyOnStart = ConfigNumber(value) != 0;
-    // Read as a time when the pause is restored, by the clock's time zone.
-    if (FindConfigValue(text, "PauseUntil", value)) settings.pauseUntil = OneLine(value);
+    const bool given = FindConfigValue(text, f.key, value);
+    if (f.hasAbsent && (!given || value.empty())) {
+        settings.*f.number = f.absent;
+        return;
+    }
+    if (!given) return;
+    const std::int32_t n = ConfigNumber(value);
+    switch (f.kind) {
+    case FieldKind::Slider:
+        settings.*f.number = n;
+        dialog.SetSliderPos(f.control, n);
+        dialog.SetItemText(f.label, value);
+        break;
+    case FieldKind::Number: settings.*f.number = n < f.off ? 0 : Ranged(n, f.min, f.max); break;
+    case FieldKind::Byte: settings.netFailCount = static_cast<std::uint8_t>(n & 0xFF); break;
+    case FieldKind::Language: settings.language = static_cast<LanguageIndex>(n & 1); break;
+    case FieldKind::OnUnlessZero:
+        if (!value.empty()) settings.*f.flag = n != 0;
+        break;
+    case FieldKind::Text: settings.*f.text = value; break;
+    case FieldKind::OneLine: settings.*f.text = OneLine(value); break;
+    case FieldKind::Edit: dialog.SetItemText(f.control, value); break;
+    case FieldKind::Title:
+        // Window titles are read up to kTitleLimit bytes: a longer one could never match.
+        settings.titleCut = value.size() > kTitleLimit;
+        dialog.SetItemText(f.control, CutAtCharBoundary(value, kTitleLimit));
+        break;
+    case FieldKind::Check: dialog.SetCheck(f.control, n != 0 ? kCheckedState : 0); break;
+    case FieldKind::BuildFlag: break;
+    }
 }
 
-std::string WatchKeysText(const Settings& settings) {
-    std::string text;
-    const auto entry = [&text](const char* key, const std::string& value) { text += std::string("\r\n") + key + "=" + value + ";"; };
-    if (settings.appHungSeconds > 0) entry("AppHungSeconds", std::to_string(settings.appHungSeconds));
-    if (!settings.watchFile.empty()) {
-        entry("WatchFile", OneLine(settings.watchFile));
-        entry("WatchFileSeconds", std::to_string(settings.watchFileSeconds));
+// The entry's value as written: a CR or LF never reaches the file.
+std::string FieldText(const ConfigField& f, const Settings& settings, DialogPort& dialog) {
+    switch (f.kind) {
+    case FieldKind::Slider:
+    case FieldKind::Number: return std::to_string(settings.*f.number);
+    case FieldKind::Byte: return std::to_string(static_cast<unsigned>(settings.netFailCount));
+    case FieldKind::Language: return std::to_string(static_cast<unsigned>(settings.language));
+    case FieldKind::OnUnlessZero: return settings.*f.flag ? "1" : "0";
+    case FieldKind::Text:
+    case FieldKind::OneLine: return OneLine(settings.*f.text);
+    case FieldKind::Edit:
+    case FieldKind::Title: return OneLine(dialog.GetItemText(f.control));
+    case FieldKind::Check: return IsChecked(dialog, f.control) ? "1" : "0";
+    case FieldKind::BuildFlag: return std::to_string(static_cast<unsigned>(OemTable::kContactBlockFlag & 0xFF));
     }
-    if (settings.resetLimit > 0) {
-        entry("ResetLimit", std::to_string(settings.resetLimit));
-        if (settings.resetLimitHours > 0) entry("ResetLimitHours", std::to_string(settings.resetLimitHours));
+    return {};
+}
+
+bool IsSet(const ConfigField& f, const Settings& settings, DialogPort& dialog) {
+    switch (f.kind) {
+    case FieldKind::Slider:
+    case FieldKind::Number: return settings.*f.number > 0;
+    case FieldKind::OnUnlessZero: return !(settings.*f.flag);
+    case FieldKind::Text:
+    case FieldKind::OneLine: return !(settings.*f.text).empty();
+    case FieldKind::Edit:
+    case FieldKind::Title: return !dialog.GetItemText(f.control).empty();
+    case FieldKind::Check: return IsChecked(dialog, f.control);
+    case FieldKind::Byte:
+    case FieldKind::Language:
+    case FieldKind::BuildFlag: return true;
     }
-    if (!settings.notifyUrl.empty()) entry("NotifyUrl", OneLine(settings.notifyUrl));
-    if (!settings.notifyFormat.empty()) entry("NotifyFormat", OneLine(settings.notifyFormat));
-    if (!settings.notifyOnStart) entry("NotifyOnStart", "0");
-    // Only while a pause is on: it outlives a restart of Torvik or of the PC.
-    if (!settings.pauseUntil.empty()) entry("PauseUntil", OneLine(settings.pauseUntil));
-    return text;
+    return true;
+}
+
+const ConfigField* FieldNamed(const char* key) {
+    for (const ConfigField& f : kConfigFields)
+        if (std::strcmp(f.key, key) == 0) return &f;
+    return nullptr;
+}
+
+// Keys written only when set keep a file without them as it was.
+bool IsWritten(const ConfigField& f, const Settings& settings, DialogPort& dialog) {
+    if (f.written == Written::WhenSet && !IsSet(f, settings, dialog)) return false;
+    const ConfigField* needed = f.needs ? FieldNamed(f.needs) : nullptr;
+    return !needed || IsWritten(*needed, settings, dialog);
 }
 
 }  // namespace
@@ -206,7 +196,11 @@ bool FindConfigValue(const std::string& text, const char* key, std::string& valu
     return true;
 }
 
-std::vector<std::string> ConfigKeys() { return {std::begin(kEntryKeys), std::end(kEntryKeys)}; }
+std::vector<std::string> ConfigKeys() {
+    std::vector<std::string> keys;
+    for (const ConfigField& field : kConfigFields) keys.emplace_back(field.key);
+    return keys;
+}
 
 std::int32_t ConfigNumber(const std::string& value) {
     std::size_t i = 0;
@@ -244,57 +238,22 @@ bool LoadConfig(Settings& settings, DialogPort& dialog) {
     std::string text;
     if (!ReadConfigText(text)) return false;
 
-    std::string value;
-    if (FindConfigValue(text, "timeout", value)) {
-        settings.timeoutSeconds = ConfigNumber(value);
-        dialog.SetSliderPos(ctl::kTimeoutSlider, settings.timeoutSeconds);
-        dialog.SetItemText(ctl::kTimeoutLabel, value);
-    }
-    if (FindConfigValue(text, "TimedRestartDays", value)) {
-        settings.restartDays = ConfigNumber(value);
-        dialog.SetSliderPos(ctl::kDaysSlider, settings.restartDays);
-        dialog.SetItemText(ctl::kDaysLabel, value);
-    }
-    if (FindConfigValue(text, "HttpName", value)) dialog.SetItemText(ctl::kWebsiteEdit, value);
-    if (FindConfigValue(text, "AppName", value)) {
-        // Window titles are read up to kTitleLimit bytes: a longer one could never match.
-        settings.titleCut = value.size() > kTitleLimit;
-        dialog.SetItemText(ctl::kProgramEdit, CutAtCharBoundary(value, kTitleLimit));
-    }
-    for (const CheckBoxKey& box : kCheckBoxKeys)
-        if (FindConfigValue(text, box.key, value)) dialog.SetCheck(box.id, ConfigNumber(value) != 0 ? kCheckedState : 0);
-    if (FindConfigValue(text, "net_notlink_times", value))
-        settings.netFailCount = static_cast<std::uint8_t>(ConfigNumber(value) & 0xFF);
-    if (FindConfigValue(text, "language", value))
-        settings.language = static_cast<LanguageIndex>(ConfigNumber(value) & 1);
-    if (FindConfigValue(text, "metrics", value)) settings.metricsAddress = value;
-    LoadWatchKeys(text, settings);
+    for (const ConfigField& field : kConfigFields) ReadField(field, text, settings, dialog);
     return true;
 }
 
 std::string ConfigText(const Settings& settings, DialogPort& dialog) {
     std::string text;
-    text += "timeout=" + std::to_string(settings.timeoutSeconds) +
-            ";//Timeout reset time can only be 10 integers, range 10-1270 seconds";
-    text += "\r\nTimedRestartDays=" + std::to_string(settings.restartDays) + ";//Auto restart days";
-    text += "\r\nHttpName=" + OneLine(dialog.GetItemText(ctl::kWebsiteEdit)) +
-            ";//The linked domain name is not filled to indicate that it is not monitored,for example:" +
-            kExampleHost;
-    text += "\r\nAppName=" + OneLine(dialog.GetItemText(ctl::kProgramEdit)) +
-            ";//Fill in the window title here, No fill means no monitoring";
-    for (const CheckBoxKey& box : kCheckBoxKeys)
-        text += std::string("\r\n") + box.key + (IsChecked(dialog, box.id) ? "=1;" : "=0;");
-    text += "\r\nnet_notlink_times=" + std::to_string(static_cast<unsigned>(settings.netFailCount)) + ";";
-    text += "\r\nlogo_display=" + std::to_string(static_cast<unsigned>(OemTable::kContactBlockFlag & 0xFF)) + ";";
-    text += "\r\nlanguage=" + std::to_string(static_cast<unsigned>(settings.language)) + ";";
-    // Written back only when set, so a file without it stays as it was.
-    if (!settings.metricsAddress.empty()) text += "\r\nmetrics=" + settings.metricsAddress + ";";
-    text += WatchKeysText(settings);
+    for (const ConfigField& field : kConfigFields) {
+        if (!IsWritten(field, settings, dialog)) continue;
+        if (!text.empty()) text += "\r\n";
+        text += std::string(field.key) + "=" + FieldText(field, settings, dialog) + ";" + field.comment;
+    }
     // A key written only when set, whose text a title or website holds, gets an
     // empty line of its own: the reader then never takes it from inside that value.
-    for (const char* key : kEntryKeys)
-        if (text.find(std::string(key) + "=") != std::string::npos && LineEntryOf(text, key) == std::string::npos)
-            text += std::string("\r\n") + key + "=;";
+    for (const ConfigField& field : kConfigFields)
+        if (text.find(std::string(field.key) + "=") != std::string::npos && LineEntryOf(text, field.key) == std::string::npos)
+            text += std::string("\r\n") + field.key + "=;";
     return text;
 }
 

@@ -24,7 +24,8 @@ constexpr const char* kConfigNotSavedLog = "config.inf could not be read, settin
 // file that exists is never replaced here, even when it cannot be read. Returns
 // the line to log, empty when there is nothing to say.
 std::string InitConfig(Settings& settings, DialogPort& dialog);
-// Reads the settings into the fields and controls; a missing key leaves its field.
+// Reads the settings into the fields and controls (storage/ConfigFields.h); a missing
+// key leaves its field, unless its row gives a value for it.
 // False when the file cannot be read: then nothing changes.
 bool LoadConfig(Settings& settings, DialogPort& dialog);
 // The replace step of a save is tried this often, this far apart (about a second
