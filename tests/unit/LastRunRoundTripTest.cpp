@@ -8,6 +8,8 @@
 #include "FakeBoard.h"
 #include "FakeProcess.h"
 #include "storage/ConfigFile.h"
+#include "FakeClock.h"
+#include "supervision/LastRunCause.h"
 #include "supervision/ResetHistory.h"
 #include "ui/ControlIds.h"
 
@@ -141,6 +143,75 @@ TEST(LastRunRoundTrip, ALimitLiftedInTheSamePassAsAProgramResetLeavesTheProgramN
     EXPECT_EQ(LastRunLine(next), "Last run: restart requested at 2018-03-26 10:06:07: the watched program was not "
                                  "running. \"Miner\" is not running!")
         << next.Log();
+}
+
+}  // namespace
+}  // namespace torvik::testing
+
+namespace torvik::testing {
+namespace {
+
+std::string Stamped(const char* time, const std::string& message) {
+    return std::string("[ ") + time + " ] : " + message + "\r\n";
+}
+
+ResetRecord Record(FakeClock& clock, const LocalTime& at, const char* cause, const char* detail) {
+    ResetRecord r;
+    clock.UtcOf(at, r.utc);
+    r.cause = cause;
+    r.detail = detail;
+    return r;
+}
+
+TEST(LastRunCause, TheRecordOfTheLastRunNamesTheCauseWhereTheLogsProseCannot) {
+    FakeClock clock;  // UTC+8
+    const std::string start = Stamped("2018-03-26 09:00:00", "Start...");
+    // A log whose reason line is not the one right before the reset line.
+    const std::string misleading = start + Stamped("2018-03-26 10:06:07", "\"Miner\" is not running!") +
+                                   Stamped("2018-03-26 10:06:07", "Reset limit no longer reached: the rules may "
+                                                                  "reset this PC again.") +
+                                   Stamped("2018-03-26 10:06:07", "Reboot the system!");
+    const std::string cut = start + Stamped("2018-03-26 09:30:00", "Running!");  // the reset line never reached it
+    const ResetRecord during = Record(clock, {2018, 3, 26, 10, 6, 7}, "program", "Miner");
+    const ResetRecord before = Record(clock, {2018, 3, 26, 8, 59, 59}, "program", "Miner");
+    const struct {
+        const char* name;
+        std::string log;
+        std::vector<ResetRecord> records;
+        std::string line;
+    } cases[] = {
+        {"the record names the program", misleading, {before, during},
+         "Last run: restart requested at 2018-03-26 10:06:07: the watched program was not running. Miner"},
+        {"a record of an earlier run is not taken", misleading, {before},
+         "Last run: restart requested at 2018-03-26 10:06:07: the number of display adapters changed."},
+        {"a log that lost its reset line", cut, {during},
+         "Last run: restart requested at 2018-03-26 10:06:07: the watched program was not running. Miner"},
+        {"no record: the log alone", cut, {},
+         "Last run: stopped without closing after its last line at 2018-03-26 09:30:00 (a hang, a power cut or "
+         "the board's timeout)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LastRunMessage(WithRecordedCause(ReadLastRun(c.log, true), c.records, clock), kEnglish), c.line);
+    }
+}
+
+TEST(LastRunCause, ARunStartedInTheHourTheClockGoesBackKeepsItsRecord) {
+    FakeClock clock;
+    clock.baseOffset = 2 * 3600;  // summer time; at 01:00 UTC local 03:00 becomes 02:00
+    const long long change = 1540688400;  // 2018-10-28 01:00:00 UTC
+    clock.OffsetFrom(change, 1 * 3600);
+    // Started at 02:20 summer time (00:20 UTC), reset at 02:40 summer time (00:40 UTC);
+    // Windows reads the start's 02:20 as the later one, in standard time (01:20 UTC).
+    const std::string log = Stamped("2018-10-28 02:20:00", "Start...") +
+                            Stamped("2018-10-28 02:40:00", "Running!");
+    ResetRecord record;
+    record.utc = change - 20 * 60;
+    record.cause = "file";
+    record.detail = "C:\\beat.txt";
+    const LastRun run = WithRecordedCause(ReadLastRun(log, true), {record}, clock);
+    EXPECT_EQ(run.ending, LastRunEnding::ResetRequested);
+    EXPECT_EQ(run.reason, ResetCause::File);
 }
 
 }  // namespace
