@@ -37,7 +37,7 @@ struct Settings {
 struct OperatorCounters {
     std::uint64_t feedsSent = 0;
     long long lastFeedMs = -1;  // monotonic time of the last feed; -1 never
-    std::uint64_t resetCommands[static_cast<int>(ResetCause::Count)] = {};
+    std::uint64_t resetCommands[kResetCauseCount] = {};
     std::uint64_t healthPasses = 0;
     unsigned adaptersNow = 0;
     int websiteLastResult = -1;  // -1 none yet, 0 unreachable, 1 reachable

@@ -8,6 +8,7 @@
 #include "device/DeviceSearch.h"
 #include "storage/ConfigFile.h"
 #include "supervision/DisplayAdapters.h"
+#include "supervision/LastRunCause.h"
 #include "ui/ControlIds.h"
 
 namespace torvik {
@@ -101,6 +102,7 @@ bool CMonitorDlg::OnInitDialog() {
     const std::string configNote = torvik::InitConfig(state_.settings, dlg_);
     ReadPreviousRun();  // before this run adds its own lines
     door_.LoadHistory();
+    previousRun_ = WithRecordedCause(previousRun_, door_.Records(), ports_.clock);
     RecoverWebsiteFailures();  // before anything saves config.inf
     fileRule_.Started(ports_.clock.MonotonicMs());
     RunLog::EnsureRunLog();

@@ -96,7 +96,7 @@ public:
     void PollWebsiteProbe();
     bool WebsiteRequestInFlight() const { return website_.InFlight(); }
     // True from the moment Windows ends the session (or Torvik restarts it) until that is called off.
-    bool SessionEnding() const { return sessionEnding_; }
+    bool SessionEnding() const { return door_.SessionEnding(); }
     // Applies the window titles read since the last look (each tick looks).
     void PollWindowScan();
     bool WindowScanBusy() const { return windowScan_.Busy(); }
@@ -162,10 +162,10 @@ private:
     DialogReply OnProgramTest(const DialogEvent& event);
     DialogReply OnWebsiteTest(const DialogEvent& event);
     bool AskWhetherProgramRuns(WindowScan::Purpose purpose);
-    bool ProgramRunsAmong(const std::string& appName, const std::vector<std::string>& titles);
     void ApplyWindowTitles(const WindowScan::Request& request, const std::vector<std::string>& titles,
                            const std::vector<bool>& hung);
-    void RunHealthChecksAfterProgram(bool programMissing, bool programHung = false);
+    // The rest of the pass, once the program rule has judged: `program` is its verdict, if it asks for a reset.
+    void RunHealthChecksAfterProgram(const ResetVerdict* program);
     bool ProgramHungTooLong(const std::string& appName, const std::vector<std::string>& titles,
                             const std::vector<bool>& hung);
     void ApplyFileLook(const FileLook& look);
@@ -232,8 +232,6 @@ private:
     DeviceSearch search_;
     WebsiteProbe website_;
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
-    bool sessionEnding_ = false;       // the board is held at its longest timeout
-    long long sessionEndSinceMs_ = 0;  // when the hold began
     SleepGuard sleepGuard_;
     CloseGuard closeGuard_;
     StartWithWindowsEntry startWithWindows_;

@@ -70,26 +70,29 @@ int CMonitorDlg::RunResumeCommand(const ScriptCommand&, std::string& out) {
 }
 
 int CMonitorDlg::RunResetCommand(const ScriptCommand& command, std::string& out) {
-    if (!state_.link.connected) {
+    const ResetVerdict verdict{ResetCause::Command, ResetRequestedLine(command.reason, state_.settings.language),
+                               command.reason};
+    switch (door_.RequestReset(verdict)) {
+    case ResetOutcome::Sent:
+        out = "Reset sent to the board.\r\n";
+        return kExitDone;
+    case ResetOutcome::NoBoard:
         out = "Refused: no watchdog board is linked, so no reset can be sent.\r\n";
         return kExitRefused;
-    }
-    if (door_.SessionEnding()) {
+    case ResetOutcome::HeldForSessionEnd:
         out = "Refused: Windows is ending the session; the PC restarts anyway.\r\n";
         return kExitRefused;
-    }
-    AppendLog(ResetRequestedLine(command.reason, state_.settings.language));
-    const std::uint64_t sent = state_.counters.resetCommands[static_cast<int>(ResetCause::Command)];
-    if (!door_.RequestReset(ResetCause::Command, command.reason)) {
+    case ResetOutcome::HeldByLimit:
         out = "Refused: the reset limit is reached (see RunLog.txt).\r\n";
         return kExitRefused;
-    }
-    if (state_.counters.resetCommands[static_cast<int>(ResetCause::Command)] == sent) {
+    case ResetOutcome::HeldByPause:
+        out = "Refused: a maintenance pause holds resets.\r\n";
+        return kExitRefused;
+    case ResetOutcome::SendFailed:
         out = "Refused: the reset did not reach the board.\r\n";
         return kExitRefused;
     }
-    out = "Reset sent to the board.\r\n";
-    return kExitDone;
+    return kExitRefused;
 }
 
 int CMonitorDlg::RunStatusCommand(const ScriptCommand&, std::string& out) {

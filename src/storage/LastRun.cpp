@@ -52,57 +52,58 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 // The reason of a "Reboot the system!" line, told by the line the rule logged before it.
-ResetReason ReasonBefore(const Entry* previous, std::string& detail) {
+ResetCause ReasonBefore(const Entry* previous, std::string& detail) {
     if (previous) {
         const std::string& m = previous->message;
         for (const char* head : {kResetRequestedEnglish, kResetRequestedChinese})
             if (m.compare(0, std::strlen(head), head) == 0) {
                 detail = m.substr(std::strlen(head));
-                return ResetReason::Command;
+                return ResetCause::Command;
             }
         if (m.size() > 1 && m[0] == '"' && EndsWith(m, "\" is not running!")) {
             detail = m;
-            return ResetReason::Program;
+            return ResetCause::Program;
         }
         // The frozen-window and watched-file lines, in either language.
         struct Tail {
             const char* middle;  // held before the end
             const char* end;
-            ResetReason reason;
+            ResetCause reason;
         };
         static const Tail kTails[] = {
-            {"", " is not responding!", ResetReason::Hung},
-            {"", " 没有响应!", ResetReason::Hung},
-            {" has not changed for ", " seconds!", ResetReason::File},
-            {" 已经 ", " 秒没有变化!", ResetReason::File},
+            {"", " is not responding!", ResetCause::Hung},
+            {"", " 没有响应!", ResetCause::Hung},
+            {" has not changed for ", " seconds!", ResetCause::File},
+            {" 已经 ", " 秒没有变化!", ResetCause::File},
         };
         for (const Tail& tail : kTails)
             if (m.size() > std::strlen(tail.end) && EndsWith(m, tail.end) && m.find(tail.middle) != std::string::npos) {
                 detail = m;
                 return tail.reason;
             }
-        if (m == "VideoCards Nquantity error!") return ResetReason::AdaptersMonitored;
-        if (m == "Internet checked error!") return ResetReason::Website;
+        if (m == "VideoCards Nquantity error!") return ResetCause::AdaptersMonitored;
+        if (m == "Internet checked error!") return ResetCause::Website;
     }
-    return ResetReason::Adapters;  // the adapter rule logs no line of its own
+    return ResetCause::Adapters;  // the adapter rule logs no line of its own
 }
 
 struct ReasonText {
     const char* english;
     const char* chinese;
 };
-// Indexed by ResetReason.
+// Indexed by ResetCause.
 const ReasonText kReasonTexts[] = {
     {"the watched program was not running", "监控的程序没有运行"},
     {"the number of display adapters changed", "显卡数量发生变化"},
     {"the number of display adapters changed (video card monitoring)", "显卡数量发生变化(显卡监控)"},
     {"the website could not be reached", "网址无法访问"},
     {"Reset now was pressed", "按下了立刻重启"},
-    {"the scheduled restart came due", "定时重启时间到"},
     {"the watched window was not responding", "监控的窗口没有响应"},
     {"the watched file had stopped changing", "监控的文件不再变化"},
     {"", ""},  // a script's reset: its own reason stands in
+    {"the scheduled restart came due", "定时重启时间到"},
 };
+static_assert(sizeof kReasonTexts / sizeof kReasonTexts[0] == kResetCauseCount, "every cause needs its text");
 
 }  // namespace
 
@@ -119,6 +120,7 @@ LastRun ReadLastRun(const std::string& tail, bool fromStart) {
     }
     LastRun result;
     if (run.empty()) return result;
+    result.started = run.front().time;
     const Entry& last = run.back();
     if (last.message == kClosedLine) {
         result.ending = LastRunEnding::Closed;
@@ -134,7 +136,7 @@ LastRun ReadLastRun(const std::string& tail, bool fromStart) {
         if (board)
             result.reason = ReasonBefore(i > 0 ? &run[i - 1] : nullptr, result.detail);
         else
-            result.reason = m == "Reset the system now!" ? ResetReason::ResetNow : ResetReason::ScheduledRestart;
+            result.reason = m == "Reset the system now!" ? ResetCause::ResetNow : ResetCause::Scheduled;
         return result;
     }
     result.ending = LastRunEnding::Stopped;
@@ -150,7 +152,7 @@ std::string LastRunMessage(const LastRun& run, LanguageIndex language) {
     case LastRunEnding::Closed:
         return chinese ? "上次运行：" + run.time + " 正常关闭。" : "Last run: closed normally at " + run.time + ".";
     case LastRunEnding::ResetRequested: {
-        if (run.reason == ResetReason::Command)
+        if (run.reason == ResetCause::Command)
             return chinese ? "上次运行：" + run.time + " 请求重启，原因：" + run.detail + "。"
                            : "Last run: restart requested at " + run.time + ": " + run.detail + ".";
         const ReasonText& reason = kReasonTexts[static_cast<int>(run.reason)];

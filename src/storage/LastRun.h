@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/TextTable.h"
+#include "base/ResetCause.h"
 
 namespace torvik {
 
@@ -18,14 +19,12 @@ constexpr std::size_t kLastRunTailBytes = 64 * 1024;
 
 enum class LastRunEnding { None, Closed, ResetRequested, Stopped };
 
-// Why the previous run asked for a restart.
-enum class ResetReason { Program, Adapters, AdaptersMonitored, Website, ResetNow, ScheduledRestart, Hung, File, Command };
-
 struct LastRun {
     LastRunEnding ending = LastRunEnding::None;
-    ResetReason reason = ResetReason::Program;  // for ResetRequested
-    std::string time;                           // "YYYY-MM-DD HH:MM:SS" of the deciding line
-    std::string detail;                         // the reason line, where there is one; a script's own reason
+    ResetCause reason = ResetCause::Program;  // for ResetRequested
+    std::string time;                         // "YYYY-MM-DD HH:MM:SS" of the deciding line
+    std::string detail;                       // the reason line, where there is one; a script's own reason
+    std::string started;                      // local time of the run's first line in the log; empty: none
 };
 
 // Reads the verdict from the end of a run log. `tail` holds the log's last bytes;

@@ -15,16 +15,12 @@ void CMonitorDlg::RunHealthChecks() {
     ++state_.counters.healthPasses;
     if (!state_.pickingProgram && AskWhetherProgramRuns(WindowScan::Purpose::HealthCheck)) return;
     ProgramHungTooLong({}, {}, {});  // nothing watched: nothing is hung
-    RunHealthChecksAfterProgram(false);
+    RunHealthChecksAfterProgram(nullptr);
 }
 
-void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing, bool programHung) {
-    state_.counters.programLastResult = programMissing ? 0 : 1;
-    if (programMissing || programHung) {
-        const std::string title = dlg_.GetItemText(ctl::kProgramEdit);
-        if (programMissing) door_.RequestReset(ResetCause::Program, title);
-        if (programHung) door_.RequestReset(ResetCause::Hung, title);
-    }
+void CMonitorDlg::RunHealthChecksAfterProgram(const ResetVerdict* program) {
+    state_.counters.programLastResult = program && program->cause == ResetCause::Program ? 0 : 1;
+    if (program) door_.RequestReset(*program);
     // The file is read on a worker; its verdict comes at a later tick. While the last
     // look is stuck, each pass counts as a look that found no change, without a second look.
     if (!state_.settings.watchFile.empty()) {
@@ -37,11 +33,9 @@ void CMonitorDlg::RunHealthChecksAfterProgram(bool programMissing, bool programH
     state_.counters.adaptersNow = static_cast<unsigned>(adapters);
     const std::string counts = std::to_string(adapters) + " display adapters, " +
                                std::to_string(static_cast<unsigned>(state_.baselineAdapterCount)) + " at start";
-    if (adapters != state_.baselineAdapterCount) door_.RequestReset(ResetCause::Adapters, counts);
-    if (IsChecked(dlg_, ctl::kVideoCardCheck) && adapters != state_.baselineAdapterCount) {
-        AppendLog("VideoCards Nquantity error!");
-        door_.RequestReset(ResetCause::AdaptersMonitored, counts);
-    }
+    if (adapters != state_.baselineAdapterCount) door_.RequestReset({ResetCause::Adapters, "", counts});
+    if (IsChecked(dlg_, ctl::kVideoCardCheck) && adapters != state_.baselineAdapterCount)
+        door_.RequestReset({ResetCause::AdaptersMonitored, "VideoCards Nquantity error!", counts});
     // The website answers later, on a worker thread. A pass that comes while the
     // last request is out within its deadline leaves the website rule for later;
     // one still out after it was given up on counts as a failed probe (no second
@@ -98,11 +92,14 @@ void CMonitorDlg::ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachab
     }
     ++failures;  // 255 wraps to 0
     SaveConfig();  // the count is on the disk before the board resets the PC
-    AppendLog("Internet checked error!");
+    const char* const line = "Internet checked error!";
+    if (failures <= 1 || failures >= 5) {  // no reset asked for: the rule says it itself
+        AppendLog(line);
+        return;
+    }
     // The count goes into the record too: the move that saved config.inf may be undone
     // by the reset, and the next start takes the count back from the record.
-    if (failures > 1 && failures < 5)
-        door_.RequestReset(ResetCause::Website, WebsiteRecordDetail(dlg_.GetItemText(ctl::kWebsiteEdit), failures));
+    door_.RequestReset({ResetCause::Website, line, WebsiteRecordDetail(dlg_.GetItemText(ctl::kWebsiteEdit), failures)});
 }
 
 void CMonitorDlg::PollFileLook() {
@@ -117,14 +114,13 @@ void CMonitorDlg::ApplyFileLook(const FileLook& look) {
     state_.counters.fileAgeSeconds = verdict.ageSeconds;
     if (verdict.cannotRead) AppendLog(FileCannotBeReadLine(settings.watchFile, settings.language));
     if (!verdict.stale) return;
-    AppendLog(FileStaleLine(settings.watchFile, limit, settings.language));
-    door_.RequestReset(ResetCause::File, settings.watchFile);
+    door_.RequestReset({ResetCause::File, FileStaleLine(settings.watchFile, limit, settings.language), settings.watchFile});
 }
 
 // A website reset whose save of the count a reset undid: the previous run ended with
 // it, and its record holds a higher count than config.inf.
 void CMonitorDlg::RecoverWebsiteFailures() {
-    if (previousRun_.ending != LastRunEnding::ResetRequested || previousRun_.reason != ResetReason::Website) return;
+    if (previousRun_.ending != LastRunEnding::ResetRequested || previousRun_.reason != ResetCause::Website) return;
     const ResetRecord* last = door_.LastRecord();
     int failures = 0;
     if (!last || last->cause != "website" || !ParseWebsiteRecordDetail(last->detail, failures)) return;

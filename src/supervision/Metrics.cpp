@@ -7,6 +7,8 @@ namespace {
 
 const char* const kCauseLabels[] = {"program", "adapters", "adapters_monitored", "website",
                                     "reset_now", "hung",    "file",    "command"};
+static_assert(sizeof kCauseLabels / sizeof kCauseLabels[0] == kBoardResetCauseCount,
+              "every cause that reaches the board needs its label");
 
 // Durations to the millisecond, counts whole: "0.491", "30", never "0.49099999999999999".
 std::string Number(double value) {
@@ -70,7 +72,7 @@ std::string RenderMetrics(const MetricsSnapshot& s) {
     if (s.secondsSinceLastFeed >= 0)
         e.One("torvik_last_feed_age_seconds", "gauge", "Seconds since the last feed.", s.secondsSinceLastFeed);
     e.Family("torvik_reset_commands_total", "counter", "Reset commands sent to the board, by reason.");
-    for (int i = 0; i < static_cast<int>(ResetCause::Count); ++i)
+    for (int i = 0; i < kBoardResetCauseCount; ++i)
         e.Sample("torvik_reset_commands_total", Label("reason", kCauseLabels[i]),
                  static_cast<double>(s.resetCommands[i]));
     e.One("torvik_scheduled_restart_enabled", "gauge", "1 when a scheduled restart is set.", s.restartScheduled);

@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace torvik {
+#include "base/ResetCause.h"
 
-// Why a reset command went to the board; the order is the label order in the text.
-enum class ResetCause { Program, Adapters, AdaptersMonitored, Website, ResetNow, Hung, File, Command, Count };
+namespace torvik {
 
 struct MetricsSnapshot {
     std::string version;
@@ -20,7 +19,7 @@ struct MetricsSnapshot {
     int boardResetCount = -1;          // the board's own count read when it was found; -1 unknown
     std::uint64_t feedsSent = 0;
     double secondsSinceLastFeed = -1;  // -1: never fed
-    std::uint64_t resetCommands[static_cast<int>(ResetCause::Count)] = {};
+    std::uint64_t resetCommands[kResetCauseCount] = {};  // by cause; the scheduled restart stays 0
     bool restartScheduled = false;
     long long restartSecondsRemaining = 0;
     unsigned websiteFailures = 0;

@@ -23,6 +23,10 @@ const std::vector<std::string>& NoTitles() {
     return none;
 }
 
+std::string NotRunningLine(const std::string& appName) {
+    return "\"" + CutAtCharBoundary(appName, kNotRunningNameLimit) + "\" is not running!";
+}
+
 }  // namespace
 
 // Starts the probe; false when there is nothing to ask (an empty AppName watches
@@ -35,12 +39,6 @@ bool CMonitorDlg::AskWhetherProgramRuns(WindowScan::Purpose purpose) {
     return true;
 }
 
-bool CMonitorDlg::ProgramRunsAmong(const std::string& appName, const std::vector<std::string>& titles) {
-    dlg_.ResetList(ctl::kProcessList);  // a fill that came in meanwhile goes too: only Add fills the list
-    if (ProgramIsAmong(appName, titles)) return true;
-    AppendLog("\"" + CutAtCharBoundary(appName, kNotRunningNameLimit) + "\" is not running!");
-    return false;
-}
 
 void CMonitorDlg::PollWindowScan() {
     if (const auto result = windowScan_.Poll())
@@ -50,30 +48,45 @@ void CMonitorDlg::PollWindowScan() {
 
 void CMonitorDlg::ApplyWindowTitles(const WindowScan::Request& request, const std::vector<std::string>& titles,
                                     const std::vector<bool>& hung) {
-    switch (request.purpose) {
-    case WindowScan::Purpose::AddButton:
+    if (request.purpose == WindowScan::Purpose::AddButton) {
         dlg_.ResetList(ctl::kProcessList);
         dlg_.AddListStrings(ctl::kProcessList, titles);
         return;
-    case WindowScan::Purpose::TestButton:
-        if (ProgramRunsAmong(request.appName, titles)) AppendLog("Running!");
+    }
+    dlg_.ResetList(ctl::kProcessList);  // a fill that came in meanwhile goes too: only Add fills the list
+    const bool running = ProgramIsAmong(request.appName, titles);
+    switch (request.purpose) {
+    case WindowScan::Purpose::AddButton:
+        return;
+    case WindowScan::Purpose::TestButton:  // asks for no reset: the rule says it itself
+        AppendLog(running ? std::string("Running!") : NotRunningLine(request.appName));
         return;
     case WindowScan::Purpose::HealthCheck: {
-        const bool running = ProgramRunsAmong(request.appName, titles);
-        RunHealthChecksAfterProgram(!running, ProgramHungTooLong(request.appName, running ? titles : NoTitles(), hung));
+        const std::string title = dlg_.GetItemText(ctl::kProgramEdit);  // the record names what the edit shows
+        const bool frozen = ProgramHungTooLong(request.appName, running ? titles : NoTitles(), hung);
+        if (!running) {
+            const ResetVerdict missing{ResetCause::Program, NotRunningLine(request.appName), title};
+            RunHealthChecksAfterProgram(&missing);
+        } else if (frozen) {
+            const ResetVerdict hungTooLong{
+                ResetCause::Hung,
+                NotRespondingLine(CutAtCharBoundary(request.appName, kNotRunningNameLimit), state_.settings.language),
+                title};
+            RunHealthChecksAfterProgram(&hungTooLong);
+        } else {
+            RunHealthChecksAfterProgram(nullptr);
+        }
         return;
     }
     }
 }
 
-// The frozen-window rule's pass; logs when the window has been hung too long.
+// The frozen-window rule's pass: true when the window has been hung too long.
 bool CMonitorDlg::ProgramHungTooLong(const std::string& appName, const std::vector<std::string>& titles,
                                      const std::vector<bool>& hung) {
     const long long now = ports_.clock.MonotonicMs();
     const bool tooLong = hungRule_.Pass(ProgramIsHung(appName, titles, hung), now, state_.settings.appHungSeconds);
     state_.counters.hungSeconds = hungRule_.HungSeconds(now);
-    if (tooLong)
-        AppendLog(NotRespondingLine(CutAtCharBoundary(appName, kNotRunningNameLimit), state_.settings.language));
     return tooLong;
 }
 

@@ -10,26 +10,28 @@ namespace {
 
 // What may hold a reset, per cause. The user's own Reset now is neither held nor
 // counted: pressing it is a decision, not a loop. A script's reset is counted, as
-// a script can loop as a rule can, but a maintenance pause holds only the rules.
+// a script can loop as a rule can, but a maintenance pause holds only the rules;
+// and a script is answered before anything is logged when no board could take its
+// reset or the session is ending.
 struct CausePolicy {
     bool heldAtSessionEnd;
     bool heldByPause;
     bool counted;  // toward the reset limit
+    bool answeredFirst;  // no board, or the session's end: nothing logged
     const char* line;
-    const char* key;  // the cause in the reset history
 };
 const CausePolicy kPolicies[] = {
-    /* Program */ {true, true, true, "Reboot the system!", "program"},
-    /* Adapters */ {true, true, true, "Reboot the system!", "adapters"},
-    /* AdaptersMonitored */ {true, true, true, "Reboot the system!", "adapters"},
-    /* Website */ {true, true, true, "Reboot the system!", "website"},
-    /* ResetNow */ {false, false, false, "Reset the system now!", "reset-now"},
-    /* Hung */ {true, true, true, "Reboot the system!", "hung"},
-    /* File */ {true, true, true, "Reboot the system!", "file"},
-    /* Command */ {true, false, true, "Reboot the system!", "script"},
+    /* Program */ {true, true, true, false, "Reboot the system!"},
+    /* Adapters */ {true, true, true, false, "Reboot the system!"},
+    /* AdaptersMonitored */ {true, true, true, false, "Reboot the system!"},
+    /* Website */ {true, true, true, false, "Reboot the system!"},
+    /* ResetNow */ {false, false, false, false, "Reset the system now!"},
+    /* Hung */ {true, true, true, false, "Reboot the system!"},
+    /* File */ {true, true, true, false, "Reboot the system!"},
+    /* Command */ {true, false, true, true, "Reboot the system!"},
+    /* Scheduled */ {false, false, false, false, "System timing reboot!"},  // asked of Windows, not through here
 };
-static_assert(sizeof kPolicies / sizeof kPolicies[0] == static_cast<int>(ResetCause::Count),
-              "every cause needs its policy");
+static_assert(sizeof kPolicies / sizeof kPolicies[0] == kResetCauseCount, "every cause needs its policy");
 
 // A time a minute or more ahead of the clock was written before the clock went back
 // (or by a clock that ran wrong): counting it could hold every reset for years.
@@ -111,11 +113,11 @@ void ResetDoor::SayHistoryNotWritable() {
     log_.AppendLog(HistoryNotWritableLine(settings_.language));
 }
 
-void ResetDoor::Record(const char* cause, const std::string& detail) {
+void ResetDoor::Record(ResetCause cause, const std::string& detail) {
     const bool wasWritable = history_.writable();
     ResetRecord record;
     record.utc = clock_.UtcSeconds();
-    record.cause = cause;
+    record.cause = ResetCauseKey(cause);
     record.detail = detail;
     // Said when it begins to fail; a history that failed at start has said so then.
     if (!history_.Append(record) && wasWritable && settings_.resetLimit > 0) SayHistoryNotWritable();
@@ -123,29 +125,62 @@ void ResetDoor::Record(const char* cause, const std::string& detail) {
 
 void ResetDoor::RecordScheduledRestart() {
     lastResetAskedMs_ = clock_.MonotonicMs();
-    Record("scheduled", "");
+    Record(ResetCause::Scheduled, "");
 }
 
-bool ResetDoor::RequestReset(ResetCause cause, const std::string& detail) {
-    const CausePolicy& policy = kPolicies[static_cast<int>(cause)];
-    if (policy.heldAtSessionEnd && sessionEnding_) return false;  // the PC is restarting anyway
-    if (policy.heldByPause && pause_ && pause_->On()) return false;  // the user is at work on the PC
+void ResetDoor::HoldForSessionEnd(bool hold) {
+    if (hold && !sessionEnding_) sessionEndSinceMs_ = clock_.MonotonicMs();
+    sessionEnding_ = hold;
+}
+
+bool ResetDoor::EndHoldTheSessionOutlived() {
+    if (!sessionEnding_ || clock_.MonotonicMs() - sessionEndSinceMs_ < kLongestSessionHoldMs) return false;
+    sessionEnding_ = false;
+    return true;
+}
+
+void ResetDoor::Say(const std::string& line) {
+    if (!line.empty()) log_.AppendLog(line);
+}
+
+ResetOutcome ResetDoor::RequestReset(const ResetVerdict& verdict) {
+    const CausePolicy& policy = kPolicies[static_cast<int>(verdict.cause)];
+    if (policy.answeredFirst) {
+        if (!link_.connected) return ResetOutcome::NoBoard;
+        if (sessionEnding_) return ResetOutcome::HeldForSessionEnd;
+    }
+    if (policy.heldAtSessionEnd && sessionEnding_) {  // the PC is restarting anyway
+        Say(verdict.reasonLine);
+        return ResetOutcome::HeldForSessionEnd;
+    }
+    if (policy.heldByPause && pause_ && pause_->On()) {  // the user is at work on the PC
+        Say(verdict.reasonLine);
+        return ResetOutcome::HeldByPause;
+    }
     lastResetAskedMs_ = clock_.MonotonicMs();
+    // The limit's own lines come before the reason: the next start reads the reason
+    // from the line right before the reset line.
     if (policy.counted && settings_.resetLimit > 0) {
         Watch();
         if (LimitReached()) {
+            Say(verdict.reasonLine);
             SayLimitReached();
-            return false;
+            return ResetOutcome::HeldByLimit;
         }
     }
     // On the disk before the byte goes out: the reset it causes must not lose it.
     // No board linked: no reset can come of it, so none is recorded.
-    if (link_.connected) Record(policy.key, detail);
+    const bool linked = link_.connected;
+    if (linked) Record(verdict.cause, verdict.detail);
+    Say(verdict.reasonLine);
     log_.AppendLog(policy.line);  // on the disk before the board acts
     // Counted only when the byte reached a board: a reset asked for with no board linked
     // reaches nobody.
-    if (board_.SendCommand(command::kResetNow)) ++counters_.resetCommands[static_cast<int>(cause)];
-    return true;
+    if (board_.SendCommand(command::kResetNow)) {
+        ++counters_.resetCommands[static_cast<int>(verdict.cause)];
+        return ResetOutcome::Sent;
+    }
+    return linked ? ResetOutcome::SendFailed : ResetOutcome::NoBoard;
 }
 
 }  // namespace torvik

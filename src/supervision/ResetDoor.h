@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "base/ResetCause.h"
 #include "device/CommandProtocol.h"
 #include "platform/Clock.h"
 #include "storage/RunLog.h"
@@ -21,6 +22,29 @@ constexpr int kResetLimitMax = 100;
 constexpr int kResetLimitHoursDefault = 24;
 constexpr int kResetLimitHoursMax = 720;
 
+// What a rule (or a button, or a script) asks of the door: the cause, the line that
+// says why (empty where the cause says it alone) and the record's detail (the title,
+// host, path or reason).
+struct ResetVerdict {
+    ResetCause cause = ResetCause::Program;
+    std::string reasonLine;
+    std::string detail;
+};
+
+// What came of a request.
+enum class ResetOutcome {
+    Sent,               // the reset byte reached the board
+    HeldForSessionEnd,  // Windows is ending the session
+    HeldByPause,        // a maintenance pause holds the rules
+    HeldByLimit,        // the reset limit is reached
+    NoBoard,            // no board is linked
+    SendFailed,         // the byte did not reach the linked board
+};
+
+// The longest a session's end holds the rules: a program still running this long
+// after Windows' question was not ended with the session.
+constexpr long long kLongestSessionHoldMs = 10 * 60 * 1000;
+
 class ResetDoor {
 public:
     ResetDoor(BoardLink& board, const LinkState& link, RunLog& log, Clock& clock, OperatorCounters& counters,
@@ -29,18 +53,23 @@ public:
 
     // Reads the history of resets (once, at start-up).
     void LoadHistory() { history_.Load(clock_); }
-    // From Windows' question until the end of the session is called off, the rules reset nothing.
-    void HoldForSessionEnd(bool hold) { sessionEnding_ = hold; }
+    // From Windows' question until the end of the session is called off, the rules
+    // reset nothing. A hold asked again keeps its start.
+    void HoldForSessionEnd(bool hold);
+    // Ends a hold the program has outlived by kLongestSessionHoldMs; true when it did.
+    bool EndHoldTheSessionOutlived();
     // While this pause is on, the rules reset nothing.
     void FollowPause(const MaintenancePause* pause) { pause_ = pause; }
+    // True from the moment Windows ends the session (or Torvik restarts it) until that is called off.
     bool SessionEnding() const { return sessionEnding_; }
 
-    // Logs the reset line, records it (`detail`: the title, host, path or reason)
-    // and has the board reset the PC, unless something holds the reset. True when
-    // the reset byte went out.
-    bool RequestReset(ResetCause cause, const std::string& detail = {});
+    // Logs the verdict's reason line, and unless something holds the reset, records
+    // it, logs the reset line right after the reason and has the board reset the PC.
+    ResetOutcome RequestReset(const ResetVerdict& verdict);
     // Records the restart asked of Windows on the schedule.
     void RecordScheduledRestart();
+    // The history's records as read at start and written since, oldest first.
+    const std::vector<ResetRecord>& Records() const { return history_.records(); }
     // The history's last record, if any.
     const ResetRecord* LastRecord() const;
     // The history file could be written at the last try.
@@ -67,7 +96,8 @@ private:
     void SayLimitReached();
     // The counted resets of the window, each a UTC time; later than a minute ahead of now is left out.
     std::vector<long long> CountedInWindow();
-    void Record(const char* cause, const std::string& detail);
+    void Record(ResetCause cause, const std::string& detail);
+    void Say(const std::string& line);
     void SayHistoryNotWritable();
 
     BoardLink& board_;
@@ -78,6 +108,7 @@ private:
     const Settings& settings_;
     ResetHistory history_;
     bool sessionEnding_ = false;
+    long long sessionEndSinceMs_ = 0;  // when the hold began
     const MaintenancePause* pause_ = nullptr;
     bool limitSaid_ = false;  // the episode's "limit reached" line is in the log
     int limitEpisodes_ = 0;

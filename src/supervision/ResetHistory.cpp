@@ -11,6 +11,11 @@
 namespace torvik {
 namespace {
 
+// Indexed by ResetCause.
+const char* const kCauseKeys[] = {"program", "adapters", "adapters", "website", "reset-now",
+                                  "hung",    "file",     "script",   "scheduled"};
+static_assert(sizeof kCauseKeys / sizeof kCauseKeys[0] == kResetCauseCount, "every cause needs its key word");
+
 bool IsCauseWord(const std::string& word) {
     if (word.empty()) return false;
     for (char c : word)
@@ -19,6 +24,17 @@ bool IsCauseWord(const std::string& word) {
 }
 
 }  // namespace
+
+const char* ResetCauseKey(ResetCause cause) { return kCauseKeys[static_cast<int>(cause)]; }
+
+bool ResetCauseOfKey(const std::string& key, ResetCause& cause) {
+    for (int i = 0; i < kResetCauseCount; ++i)
+        if (key == kCauseKeys[i]) {
+            cause = static_cast<ResetCause>(i);
+            return true;
+        }
+    return false;
+}
 
 std::string ResetRecordLine(const ResetRecord& record) {
     std::string detail = record.detail;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ResetCause.h"
 #include "platform/Clock.h"
 #include "storage/StoredTime.h"
 
@@ -22,6 +23,12 @@ constexpr std::size_t kResetHistoryKept = 100;
 // large (or filled by someone else) costs neither time nor memory.
 constexpr std::size_t kResetHistoryTailBytes = 64 * 1024;
 constexpr std::size_t kResetDetailMaxBytes = 200;
+
+// The cause's key word in the history ("program", "scheduled", ...); both adapter
+// causes write "adapters".
+const char* ResetCauseKey(ResetCause cause);
+// The cause of a key word (for "adapters", ResetCause::Adapters); false for a word this release does not write.
+bool ResetCauseOfKey(const std::string& key, ResetCause& cause);
 
 struct ResetRecord {
     long long utc = 0;

@@ -16,7 +16,6 @@ namespace torvik {
 namespace {
 
 constexpr std::int32_t kLongestTimeoutSeconds = 1270;  // feed byte 127
-constexpr long long kLongestHoldMs = 10 * 60 * 1000;
 
 }  // namespace
 
@@ -31,21 +30,17 @@ DialogReply CMonitorDlg::OnEndSession(const DialogEvent& event) {
 }
 
 void CMonitorDlg::HoldBoardThroughSessionEnd(bool hold) {
-    if (hold && !sessionEnding_) sessionEndSinceMs_ = ports_.clock.MonotonicMs();  // a hold asked again keeps its start
-    sessionEnding_ = hold;
     door_.HoldForSessionEnd(hold);
     if (hold && state_.link.connected) board_.SendCommand(CurrentFeedByte());
 }
 
 void CMonitorDlg::EndHoldTheSessionOutlived() {
-    if (!sessionEnding_ || ports_.clock.MonotonicMs() - sessionEndSinceMs_ < kLongestHoldMs) return;
-    sessionEnding_ = false;
-    door_.HoldForSessionEnd(false);
+    if (!door_.EndHoldTheSessionOutlived()) return;
     AppendLog(TextOf(PromptText::SessionDidNotEnd, state_.settings.language));
 }
 
 std::uint8_t CMonitorDlg::CurrentFeedByte() const {
-    return FeedByte(sessionEnding_ ? kLongestTimeoutSeconds : state_.settings.timeoutSeconds);
+    return FeedByte(door_.SessionEnding() ? kLongestTimeoutSeconds : state_.settings.timeoutSeconds);
 }
 
 }  // namespace torvik

@@ -96,7 +96,7 @@ void CMonitorDlg::OneSecondStep() {
     if (tick.cycleCounter % 10 == 7 && IsChecked(dlg_, ctl::kShowCardsCheck))
         board_.SendAdapterCountDisplay(state_.baselineAdapterCount);
     WatchPause();  // before the pass, which a pause that just ended no longer holds
-    if (tick.cycleCounter % 20 == 19 && !sessionEnding_) RunHealthChecks();
+    if (tick.cycleCounter % 20 == 19 && !door_.SessionEnding()) RunHealthChecks();
     if (!state_.link.connected) SearchDevice();  // read afresh: a send above may have lost the board
     sleepGuard_.Follow(state_.link.connected);
     WatchLinkEvents();

@@ -119,7 +119,7 @@ DialogReply CMonitorDlg::OnSetDeviceNumber(const DialogEvent&) {
 }
 
 DialogReply CMonitorDlg::OnResetNow(const DialogEvent&) {
-    door_.RequestReset(ResetCause::ResetNow);
+    door_.RequestReset({ResetCause::ResetNow, "", ""});
     return kHandled;
 }
 

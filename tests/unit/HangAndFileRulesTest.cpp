@@ -279,12 +279,12 @@ TEST(WatchTexts, BothLanguages) {
 TEST(WatchTexts, TheLastRunLineNamesTheNewReasons) {
     const struct {
         const char* line;
-        ResetReason reason;
+        ResetCause reason;
     } cases[] = {
-        {"Miner is not responding!", ResetReason::Hung},
-        {"矿机 没有响应!", ResetReason::Hung},
-        {"C:\\beat.txt has not changed for 300 seconds!", ResetReason::File},
-        {"C:\\beat.txt 已经 300 秒没有变化!", ResetReason::File},
+        {"Miner is not responding!", ResetCause::Hung},
+        {"矿机 没有响应!", ResetCause::Hung},
+        {"C:\\beat.txt has not changed for 300 seconds!", ResetCause::File},
+        {"C:\\beat.txt 已经 300 秒没有变化!", ResetCause::File},
     };
     for (const auto& c : cases) {
         const std::string log = "[ 2018-03-26 09:05:07 ] : Start...\r\n[ 2018-03-26 09:06:07 ] : " +
@@ -295,7 +295,7 @@ TEST(WatchTexts, TheLastRunLineNamesTheNewReasons) {
     }
     LastRun hung;
     hung.ending = LastRunEnding::ResetRequested;
-    hung.reason = ResetReason::Hung;
+    hung.reason = ResetCause::Hung;
     hung.time = "2018-03-26 09:06:07";
     hung.detail = "Miner is not responding!";
     EXPECT_EQ(LastRunMessage(hung, kEnglish),

@@ -81,12 +81,12 @@ TEST(LastRun, ATailCutInsideAChineseCharacterSkipsThePartialLine) {
     const std::size_t cut = log.find("矿机") + 1;
     const LastRun run = ReadLastRun(log.substr(cut), false);
     EXPECT_EQ(run.ending, LastRunEnding::ResetRequested);
-    EXPECT_EQ(run.reason, ResetReason::Adapters) << "the cut reason line is not taken for a whole one";
+    EXPECT_EQ(run.reason, ResetCause::Adapters) << "the cut reason line is not taken for a whole one";
     // Cut inside the stamp of the last line: that line is lost, the one before still counts.
     const std::size_t inStamp = log.rfind("[ 2026") + 3;
     EXPECT_EQ(ReadLastRun(log.substr(inStamp), false).ending, LastRunEnding::None);
     const LastRun whole = ReadLastRun(log, true);
-    EXPECT_EQ(whole.reason, ResetReason::Program);
+    EXPECT_EQ(whole.reason, ResetCause::Program);
     EXPECT_EQ(whole.detail, "\"矿机\" is not running!");
 }
 
