@@ -12,7 +12,7 @@ class LinkEventsTest(winehost.WineTestCase):
     def test_unplugged_and_plugged_back_gives_one_line_each(self):
         with open(os.path.join(self.workdir, "config.inf"), "wb") as f:
             f.write(b"timeout=60;TimedRestartDays=0;language=0;")
-        board = self.attach_board(4, "--version", "900", "--unplug-after", "6", "--replug-after", "6")
+        board = self.attach_board(4, "--version", "900", "--unplug-after-feed", "4", "--replug-after", "6")
         self.start_torvik()
         self.wait_in_log("WatchDog linked!")
         self.wait_in_log("WatchDog link lost! (COM4)", seconds=30)

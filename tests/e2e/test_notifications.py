@@ -89,7 +89,7 @@ class NotificationsTest(winehost.WineTestCase):
     def test_a_board_pulled_and_plugged_back_gives_two_messages_and_the_menu_sends_a_test(self):
         receiver = self.hook()
         self.write_config(f"timeout=60;TimedRestartDays=0;language=1;NotifyOnStart=0;NotifyUrl={self.url(receiver)};")
-        self.attach_board(4, "--version", "900", "--unplug-after", "6", "--replug-after", "6")
+        self.attach_board(4, "--version", "900", "--unplug-after-feed", "4", "--replug-after", "6")
         self.start_torvik()
         self.wait_in_log("看门狗重新连接 (COM4)", seconds=40)
         self.wait_for(lambda: len(receiver.received()) >= 2, 20, "two messages")

@@ -41,6 +41,8 @@ void Usage(FILE* out) {
       "  --mode M                  normal|silent|late|short|long|wrong (default normal)\n"
       "  --late-ms N               reply delay in late mode (default 300)\n"
       "  --unplug-after S          pull the cable S seconds after start (pty closed, link removed)\n"
+      "  --unplug-after-feed S     pull the cable S seconds after the first feed (a host slow to start\n"
+      "                            still links first)\n"
       "  --replug-after S          put it back S seconds after pulling it (new pty, link again)\n"
       "  --log FILE                append the record lines to FILE\n"
       "  --quiet                   print nothing on stdout\n"
@@ -72,6 +74,7 @@ struct Settings {
   std::string log;
   bool quiet = false;
   std::optional<double> unplugAfter;
+  bool unplugCountsFromFirstFeed = false;
   std::optional<double> replugAfter;
 };
 
@@ -112,9 +115,10 @@ bool ParseArgs(int argc, char** argv, Settings* s) {
       s->board.lateMs = n;
     } else if (arg == "--mode") {
       ok = boardsim::ParseBoardMode(v, &s->board.mode);
-    } else if (arg == "--unplug-after") {
+    } else if (arg == "--unplug-after" || arg == "--unplug-after-feed") {
       ok = ParseSeconds(v, &seconds);
       s->unplugAfter = seconds;
+      s->unplugCountsFromFirstFeed = arg == "--unplug-after-feed";
     } else if (arg == "--replug-after") {
       ok = ParseSeconds(v, &seconds);
       s->replugAfter = seconds;
@@ -130,7 +134,7 @@ bool ParseArgs(int argc, char** argv, Settings* s) {
     if (takesValue) ++i;
   }
   if (s->replugAfter && !s->unplugAfter) {
-    std::fprintf(stderr, "boardsim: --replug-after needs --unplug-after\n");
+    std::fprintf(stderr, "boardsim: --replug-after needs --unplug-after or --unplug-after-feed\n");
     return false;
   }
   return true;
@@ -281,7 +285,8 @@ int main(int argc, char** argv) {
   }
 
   constexpr int64_t kNever = -1;
-  int64_t unplugAt = s.unplugAfter ? std::llround(*s.unplugAfter * 1000) : kNever;
+  int64_t unplugAt = s.unplugAfter && !s.unplugCountsFromFirstFeed ? std::llround(*s.unplugAfter * 1000) : kNever;
+  bool unplugPending = s.unplugAfter.has_value();
   int64_t replugAt = kNever;
 
   auto emit = [&] {
@@ -302,8 +307,11 @@ int main(int argc, char** argv) {
   int status = 0;
   while (!g_stop) {
     int64_t now = nowMs();
+    if (unplugPending && unplugAt == kNever && board.lastFeedMs())
+      unplugAt = *board.lastFeedMs() + std::llround(*s.unplugAfter * 1000);
     if (unplugAt != kNever && now >= unplugAt) {
       unplugAt = kNever;
+      unplugPending = false;
       board.Unplug(now);
       Detach(s, &pty);
       if (s.replugAfter) replugAt = now + std::llround(*s.replugAfter * 1000);
