@@ -234,6 +234,7 @@ DialogReply CMonitorDlg::OnCloseRequest(const DialogEvent& event) {
 DialogReply CMonitorDlg::OnTimer(const DialogEvent& event) {
     if (event.param == static_cast<std::uint32_t>(kSearchTimerId)) {
         search_.OnTimer(SearchContext());
+        ShowStatusLine();  // the search's outcome, once it has one
         return kHandled;
     }
     SupervisionTick();
@@ -245,7 +246,10 @@ DeviceSearchContext CMonitorDlg::SearchContext() {
                                dlg_,        ports_.clock, runLog_,           state_.settings.language};
 }
 
-void CMonitorDlg::SearchDevice() { search_.Start(SearchContext()); }
+void CMonitorDlg::SearchDevice() {
+    search_.Start(SearchContext());
+    ShowStatusLine();
+}
 
 DialogReply CMonitorDlg::OnFind(const DialogEvent&) {
     SearchDevice();

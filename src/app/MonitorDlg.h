@@ -81,12 +81,8 @@ public:
 
     // The one way to log: a timestamped line on screen and in RunLog.txt.
     void AppendLog(const std::string& message) { runLog_.AppendLog(message); }
-    // While lines do not reach RunLog.txt, the status line says so after the link state.
-    void WatchRunLog();
-    // Likewise while a reset limit is set and ResetHistory.txt cannot be written.
-    void WatchResetHistory();
-    // Adds or takes away a warning at the end of the status line.
-    void KeepWarningOnStatusLine(const std::string& warning, bool show);
+    // The one writer of the status line: composes it from the facts of now.
+    void ShowStatusLine();
     // Starts the device search, or joins the one under way; it goes on on its own timer.
     void SearchDevice();
     bool SearchUnderWay() const { return search_.UnderWay(); }
@@ -195,14 +191,6 @@ private:
     void WatchLinkEvents();  // logs a board lost and found again
     void WatchResetLimit();
     void StartNotifications();  // where messages go, the start message and the menu's test entry
-    // Shows `text` on the status line while `show` and a board is linked, and puts
-    // back what it said before once `show` ends.
-    struct StatusOverlay {
-        bool shown = false;
-        std::string before;
-        std::string text;  // what it shows
-    };
-    void OverlayStatus(StatusOverlay& overlay, bool show, const std::string& text);
 
     // Scripts and the maintenance pause.
     DialogReply OnScriptCommand(const DialogEvent& event);
@@ -254,9 +242,7 @@ private:
     HungWindowRule hungRule_;
     WatchedFileRule fileRule_;
     FileLookProbe fileLook_;
-    StatusOverlay limitStatus_;  // the status line says the reset limit is reached
     MaintenancePause pause_;
-    StatusOverlay pauseStatus_;  // the status line says the pause is on
     Notifier notifier_;
     int limitEpisodesNotified_ = 0;  // reset-limit episodes the owner was told of
     int historyFailuresNotified_ = 0;  // unwritable-history warnings the owner was told of

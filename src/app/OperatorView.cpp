@@ -4,6 +4,7 @@
 // another thread.
 #include "app/MonitorDlg.h"
 #include "app/PromptTexts.h"
+#include "app/StatusLine.h"
 #include "notify/NotifyTexts.h"
 #include "platform/TextEncoding.h"
 #include "ui/ControlIds.h"
@@ -116,28 +117,18 @@ void CMonitorDlg::PublishMetrics() {
     ports_.metrics.Publish(RenderMetrics(s));
 }
 
-void CMonitorDlg::WatchRunLog() {
-    KeepWarningOnStatusLine(TextOf(PromptText::RunLogNotWritable, state_.settings.language), !runLog_.writable());
-}
-
-void CMonitorDlg::WatchResetHistory() {
-    KeepWarningOnStatusLine(HistoryNotWritableLine(state_.settings.language),
-                            state_.settings.resetLimit > 0 && !door_.HistoryWritable());
-}
-
-void CMonitorDlg::KeepWarningOnStatusLine(const std::string& warning, bool show) {
-    std::string status = dlg_.GetItemText(ctl::kStatusLine);
-    const std::size_t at = status.find(warning);
-    const bool shown = at != std::string::npos;
-    if (show == shown) return;
-    if (shown) {  // the warning and the blanks before it; another warning after it stays
-        std::size_t from = at;
-        while (from > 0 && status[from - 1] == ' ') --from;
-        status.erase(from, at + warning.size() - from);
-    } else {
-        status += (status.empty() ? "" : "  ") + warning;
-    }
-    dlg_.SetItemText(ctl::kStatusLine, status);
+void CMonitorDlg::ShowStatusLine() {
+    StatusFacts facts;
+    facts.linked = state_.link.connected;
+    facts.searchText = search_.OutcomeText();
+    facts.limitReached = door_.LimitReached();
+    facts.paused = pause_.On();
+    if (facts.paused) facts.pauseEnds = ports_.clock.LocalAt(pause_.until());
+    facts.runLogUnwritable = !runLog_.writable();
+    facts.historyUnwritable = state_.settings.resetLimit > 0 && !door_.HistoryWritable();
+    facts.language = state_.settings.language;
+    const std::string line = ComposeStatusLine(facts);
+    if (line != dlg_.GetItemText(ctl::kStatusLine)) dlg_.SetItemText(ctl::kStatusLine, line);
 }
 
 void CMonitorDlg::NoteWebsiteProbe(bool reachable) {

@@ -133,10 +133,6 @@ void CMonitorDlg::StartPause(int minutes) {
     pause_.Start(ports_.clock.MonotonicMs(), ports_.clock.UtcSeconds(), static_cast<long long>(minutes) * 60);
     SayPause(PausedLine(HourMinute(ports_.clock, pause_.until()), minutes, state_.settings.language));
     SavePause();
-    // A second pause replaces the end the status line shows.
-    if (pauseStatus_.shown)
-        dlg_.SetItemText(ctl::kStatusLine,
-                         PausedStatusText(HourMinute(ports_.clock, pause_.until()), state_.settings.language));
     WatchPause();
 }
 
@@ -185,8 +181,7 @@ void CMonitorDlg::WatchPause() {
         SayPause(PauseEndedLine(state_.settings.language));
         SavePause();
     }
-    const LanguageIndex language = state_.settings.language;
-    OverlayStatus(pauseStatus_, pause_.On(), PausedStatusText(HourMinute(ports_.clock, pause_.until()), language));
+    ShowStatusLine();
     if (!dlg_.HasSystemMenu()) return;
     dlg_.EnableSystemMenuItem(kPauseCommand, !pause_.On());
     dlg_.EnableSystemMenuItem(kResumeCommand, pause_.On());

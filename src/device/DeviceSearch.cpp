@@ -175,16 +175,14 @@ void DeviceSearch::Finish(const DeviceSearchContext& c) {
     }
     // The last port tried is no board's: it is not kept open.
     if (!c.link.connected && c.serialPort && c.serialPort->IsOpen()) c.serialPort->Close();
-    std::string status;
     if (c.link.connected) {
         char text[128];
         std::snprintf(text, sizeof text, "%s Ver:3.%04X", TextOf(Text::Linked, c.language), versionCode_);
-        status = text;
+        outcomeText_ = text;
     } else {
-        status = TextOf(Text::LinkError, c.language);
+        outcomeText_ = TextOf(Text::LinkError, c.language);
     }
-    if (!c.link.searchedOnce) c.log.AppendLog(status);
-    c.dialog.SetItemText(ctl::kStatusLine, status);
+    if (!c.link.searchedOnce) c.log.AppendLog(outcomeText_);
     if (c.link.connected && c.link.versionClass > 8) EnableDisplayGroup(c.dialog, true);
     c.link.searchedOnce = true;
 }

@@ -1,6 +1,7 @@
 // Finds the board: HID first, then (unless HID was ever found) the serial ports the
 // system lists, in ascending order, with the probe; records the outcome in the link
-// state, the status line and, for the first search of the run, the log.
+// state, in its outcome text (the window's status line shows it) and, for the first
+// search of the run, in the log.
 //
 // The search never blocks the window: HID is looked at when the search starts, and
 // each serial port is probed in steps on the search's own timer: write the probe,
@@ -43,6 +44,8 @@ public:
     // The search timer fired: the next step, once its 100 ms wait is over.
     void OnTimer(const DeviceSearchContext& c);
     bool UnderWay() const { return phase_ != Phase::Idle; }
+    // What the last search found, as the status line says it; empty before the first ends.
+    const std::string& OutcomeText() const { return outcomeText_; }
 
 private:
     enum class Phase { Idle, AwaitProbeReply, SendCountQuery, AwaitCountReply };
@@ -60,6 +63,7 @@ private:
     int boardPort_ = 0;  // the COM number that answered the probe
     bool queryWritten_ = false;
     unsigned char reply_[9] = {};
+    std::string outcomeText_;
 };
 
 // The serial ports the system lists, once each, ascending, COM1 to COM255,

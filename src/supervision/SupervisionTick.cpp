@@ -43,35 +43,16 @@ void CMonitorDlg::SupervisionTick() {
     OneSecondStep();
 }
 
-// The status line says so while the limit keeps a linked board from resetting the
-// PC, and says again what it said once the limit is lifted.
+// The owner hears once of each limit reached and each history that cannot be written.
 void CMonitorDlg::WatchResetLimit() {
     door_.Watch();
     if (door_.LimitEpisodes() != limitEpisodesNotified_) {
         limitEpisodesNotified_ = door_.LimitEpisodes();
         notifier_.Send("reset_limit", door_.LimitLine());
     }
-    OverlayStatus(limitStatus_, door_.LimitReached(), LimitStatusText(state_.settings.language));
     if (door_.HistoryFailures() != historyFailuresNotified_) {
         historyFailuresNotified_ = door_.HistoryFailures();
         notifier_.Send("reset_history", HistoryNotWritableLine(state_.settings.language));
-    }
-}
-
-void CMonitorDlg::OverlayStatus(StatusOverlay& overlay, bool show, const std::string& text) {
-    show = show && state_.link.connected;
-    if (show && overlay.shown && text != overlay.text) {  // a pause's end read in a new time zone
-        overlay.text = text;
-        dlg_.SetItemText(ctl::kStatusLine, text);
-    }
-    if (show == overlay.shown) return;
-    overlay.shown = show;
-    if (show) {
-        overlay.before = dlg_.GetItemText(ctl::kStatusLine);
-        overlay.text = text;
-        dlg_.SetItemText(ctl::kStatusLine, text);
-    } else if (state_.link.connected) {  // a board that was lost gets its line from the search
-        dlg_.SetItemText(ctl::kStatusLine, overlay.before);
     }
 }
 
@@ -102,8 +83,7 @@ void CMonitorDlg::OneSecondStep() {
     WatchLinkEvents();
     RetryMetrics();
     WatchResetLimit();
-    WatchRunLog();
-    WatchResetHistory();
+    ShowStatusLine();
     PublishMetrics();
 }
 

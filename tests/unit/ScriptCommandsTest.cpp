@@ -2,6 +2,8 @@
 // the status) and how the pause holds the rules and the scheduled restart.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FakeBoard.h"
 #include "FakeProcess.h"
 #include "app/ScriptCommands.h"
@@ -170,6 +172,46 @@ TEST(MaintenancePause, ResumeEndsItAtOnceAndASecondPauseReplacesTheEnd) {
     s.dialog.SystemCommand(kResumeCommand);
     s.Pass();
     EXPECT_EQ(s.Resets(), 2u);
+}
+
+// A pause and a reached reset limit at once: the limit's text shows while it holds,
+// the pause's once only the pause is left, and the link's once both have ended,
+// whichever of the two began and ended first.
+TEST(MaintenancePause, AndAReachedLimitEachShowTheirTextUntilTheyEndInEitherOrder) {
+    const struct {
+        const char* name;
+        bool pauseBeginsFirst;
+        bool pauseEndsFirst;
+        const char* between;  // the status line once the first of the two has ended
+    } cases[] = {
+        {"pause, limit; the pause ends first", true, true, "Reset limit reached"},
+        {"pause, limit; the limit lifts first", true, false, "Paused until 11:05"},
+        {"limit, pause; the pause ends first", false, true, "Reset limit reached"},
+        {"limit, pause; the limit lifts first", false, false, "Paused until 11:05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scripted s("ResetLimit=1;ResetLimitHours=1;");
+        s.dialog.TypeText(ctl::kProgramEdit, "");  // no rule of its own resets
+        const std::string linked = s.dialog.GetItemText(ctl::kStatusLine);
+        ASSERT_EQ(linked, "WatchDog linked! Ver:3.0000");
+        // A script's reset is not held by the pause, and the first reaches a limit of one.
+        const std::vector<std::vector<std::string>> begin = {{"/pause", "120"}, {"/reset", "GPU lost"}};
+        ASSERT_EQ(s.Run(begin[c.pauseBeginsFirst ? 0 : 1]), kExitDone) << s.output;
+        s.Seconds(1);
+        ASSERT_EQ(s.Run(begin[c.pauseBeginsFirst ? 1 : 0]), kExitDone) << s.output;
+        s.Seconds(1);
+        EXPECT_EQ(s.dialog.GetItemText(ctl::kStatusLine), "Reset limit reached");
+
+        const std::function<void()> endPause = [&s] { ASSERT_EQ(s.Run({"/resume"}), kExitDone); };
+        const std::function<void()> liftLimit = [&s] { s.Jump(3600); };  // the reset leaves the hour
+        (c.pauseEndsFirst ? endPause : liftLimit)();
+        s.Seconds(1);
+        EXPECT_EQ(s.dialog.GetItemText(ctl::kStatusLine), c.between) << s.Log();
+        (c.pauseEndsFirst ? liftLimit : endPause)();
+        s.Seconds(1);
+        EXPECT_EQ(s.dialog.GetItemText(ctl::kStatusLine), linked) << s.Log();
+    }
 }
 
 TEST(MaintenancePause, HoldsTheScheduledRestartUntilItEnds) {

@@ -1,0 +1,42 @@
+#include "app/StatusLine.h"
+
+#include <cstdio>
+
+#include "app/PromptTexts.h"
+#include "app/ScriptTexts.h"
+#include "supervision/WatchTexts.h"
+
+namespace torvik {
+namespace {
+
+std::string LinkPart(const StatusFacts& facts) {
+    if (!facts.linked) return facts.searchText;
+    if (facts.limitReached) return LimitStatusText(facts.language);
+    if (facts.paused) {
+        char hhmm[8];
+        std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", facts.pauseEnds.hour % 100, facts.pauseEnds.minute % 100);
+        return PausedStatusText(hhmm, facts.language);
+    }
+    return facts.searchText;
+}
+
+}  // namespace
+
+std::string ComposeStatusLine(const StatusFacts& facts) {
+    std::string line = LinkPart(facts);
+    const struct {
+        bool applies;
+        const char* text;
+    } warnings[] = {
+        {facts.runLogUnwritable, TextOf(PromptText::RunLogNotWritable, facts.language)},
+        {facts.historyUnwritable, HistoryNotWritableLine(facts.language)},
+    };
+    for (const auto& w : warnings) {
+        if (!w.applies) continue;
+        if (!line.empty()) line += "  ";
+        line += w.text;
+    }
+    return line;
+}
+
+}  // namespace torvik
