@@ -6,6 +6,7 @@ board was fed. A benchmark, not a test: it prints figures and asserts nothing.
     tools/bench/feed_cadence.py [--seconds 60] [--silent-website] [--windows 3000]
                                 [--config-line 'AppName=Miner;']
     tools/bench/feed_cadence.py --answer-time [--seconds 60]
+    tools/bench/feed_cadence.py --idle-cost [--seconds 60]
 
 --silent-website watches a loopback server that accepts connections and never answers.
 --windows N fills the desktop with N small windows (tools/manywindows), watches one of
@@ -17,9 +18,15 @@ answer a message (WM_NULL) while the device search runs every second.
 --trickling-website watches a loopback server that answers a byte at a time and never
 finishes (10 minutes unless --seconds says otherwise), and reports Torvik's thread
 count and resident memory from /proc, and the server's open connections.
+--idle-cost runs, side by side in one run, a bare window (tools/testwindow), Torvik with
+the default settings and Torvik with every rule on (program, frozen window, watched file,
+website, display adapters, reset limit, metrics), each copy with a board of its own, and
+reports each one's CPU at rest (user and system time from /proc, as % of one core) and
+Torvik's as a ratio of the bare window's. Wine's server is shared and not counted.
 
 Needs the two builds (scripts/build.sh)."""
 import argparse
+import http.server
 import os
 import shutil
 import socket
@@ -27,6 +34,7 @@ import statistics
 import subprocess
 import sys
 import time
+import threading
 import tty
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -173,6 +181,105 @@ class TricklingWebsite:
               f"at most {max(s[3] for s in self.samples)} open at once")
 
 
+class QuietSite(http.server.BaseHTTPRequestHandler):
+    """A loopback site that answers every request at once."""
+
+    def do_GET(self):  # noqa: N802 (the server's name for it)
+        self.send_response(200)
+        self.send_header("Content-Length", "2")
+        self.end_headers()
+        self.wfile.write(b"ok")
+
+    def log_message(self, *args):
+        pass
+
+
+def cpu_seconds(pid):
+    """User plus system time of a Linux process, in seconds."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def idle_cost(seconds):
+    """The --idle-cost mode: CPU at rest of a bare window and of two Torvik copies."""
+    if not os.path.exists(os.path.join(winehost.PREFIX, "system.reg")):
+        make_prefix.main()
+    site = http.server.ThreadingHTTPServer(("127.0.0.1", 0), QuietSite)
+    threading.Thread(target=site.serve_forever, daemon=True).start()
+    bare_title = "Bare window"
+    copies = {
+        "default settings": "timeout=60;TimedRestartDays=0;language=0;",
+        "every rule on": ("timeout=60;TimedRestartDays=0;language=0;VideoCardMonitor=1;"
+                          f"AppName={bare_title};AppHungSeconds=30;WatchFile=beat.txt;WatchFileSeconds=86400;"
+                          f"HttpName=127.0.0.1:{site.server_address[1]};ResetLimit=3;"
+                          f"metrics=127.0.0.1:{free_port()};"),
+    }
+    display = winehost.VirtualDisplay().start()
+    env = winehost.wine_env(display.name)
+    procs, boards, folders = [], [], {}
+    try:
+        bare = os.path.join(winehost.WORK, "idle-bare")
+        shutil.rmtree(bare, ignore_errors=True)
+        os.makedirs(bare)
+        procs.append(subprocess.Popen([winehost.WINE, os.path.join(winehost.WIN64_BIN, "testwindow.exe"), bare_title],
+                                      cwd=bare, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL))
+        folders["bare window"] = (bare, "testwindow.exe")
+        ports = {}
+        for number, (name, config) in enumerate(copies.items(), start=4):
+            work = os.path.join(winehost.WORK, f"idle-{number}")
+            shutil.rmtree(work, ignore_errors=True)
+            os.makedirs(work)
+            with open(os.path.join(work, "config.inf"), "wb") as f:
+                f.write(config.encode("gbk"))
+            with open(os.path.join(work, "beat.txt"), "wb") as f:
+                f.write(b"beat")
+            board = winehost.SimulatedBoard(work, "board", "--version", "900")
+            boards.append(board)
+            ports[number] = board.link
+            folders[name] = (work, "Torvik.exe")
+        winehost.map_com_ports(ports)
+        for name in copies:
+            work = folders[name][0]
+            procs.append(subprocess.Popen([winehost.WINE, winehost.install_torvik(work)], cwd=work, env=env,
+                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL))
+        pids = {name: winehost.windows_process_pid(exe, work) for name, (work, exe) in folders.items()}
+        time.sleep(30)  # past start-up, the first search and the first health-check pass
+        before = {name: cpu_seconds(pid) for name, pid in pids.items()}
+        started = time.monotonic()
+        time.sleep(seconds)
+        spent = time.monotonic() - started
+        after = {name: cpu_seconds(pid) for name, pid in pids.items()}
+    finally:
+        for proc in procs:
+            proc.kill()
+            proc.wait()
+        subprocess.run([winehost.WINESERVER, "-k"], env=winehost.wine_env(), check=False)
+        for board in boards:
+            board.stop()
+        display.stop()
+        site.shutdown()
+        winehost.map_com_ports({})
+    share = {name: (after[name] - before[name]) / spent * 100 for name in pids}
+    print(f"CPU at rest over {spent:.0f} s, % of one core (user + system, Wine's server not counted):")
+    for name, percent in share.items():
+        ratio = "" if name == "bare window" or not share["bare window"] else \
+            f"  ({percent / share['bare window']:.2f} x the bare window)"
+        print(f"  {name:<17} {percent:6.2f} %{ratio}")
+    for name in copies:
+        feeds = [ms for ms, kind, _ in boards[list(copies).index(name)].records() if kind == "feed"]
+        print(f"  feeds, {name}: {len(feeds)}")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--seconds", type=float, default=None, help="60, or 600 with --trickling-website")
@@ -183,9 +290,13 @@ def main():
                         help="window answer time with no board and 0, 5 and 15 silent serial ports")
     parser.add_argument("--windows", type=int, default=0, help="fill the desktop with this many windows")
     parser.add_argument("--trickling-website", action="store_true")
+    parser.add_argument("--idle-cost", action="store_true",
+                        help="CPU at rest: a bare window, Torvik with default settings and with every rule on")
     args = parser.parse_args()
     if args.seconds is None:
         args.seconds = 600 if args.trickling_website else 60
+    if args.idle_cost:
+        return idle_cost(args.seconds)
     if args.answer_time:
         if not os.path.exists(os.path.join(winehost.PREFIX, "system.reg")):
             make_prefix.main()
