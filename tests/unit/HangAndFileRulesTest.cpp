@@ -4,6 +4,7 @@
 
 #include "FakeBoard.h"
 #include "FakeProcess.h"
+#include "LinkedProcess.h"
 #include "storage/ConfigFile.h"
 #include "storage/LastRun.h"
 #include "supervision/Metrics.h"
@@ -15,26 +16,7 @@ namespace {
 
 using boardsim::RecordKind;
 
-struct Rules : FakeProcess {
-    FakeBoard board{clock};
-    explicit Rules(const std::string& config) {
-        ScratchFolder::Write(kConfigFile, config);
-        board.OnHid(hid.Board());
-        Start();
-        dialog.Click(ctl::kFind);
-    }
-    std::string Log() { return window.runLog().buffer(); }
-    std::size_t Resets() const { return board.Count(RecordKind::ResetNow); }
-    // A health-check pass `seconds` after the last one, with everything it asked for applied.
-    void PassAfter(int seconds) {
-        clock.ms += seconds * 1000LL;
-        fileTimes.Advance(seconds);
-        window.RunHealthChecks();
-        WaitForWindowScan();
-        WaitForWebsiteAnswer();
-        WaitForFileLook();
-    }
-};
+using Rules = LinkedProcess;
 
 TEST(HungWindow, CountsAsGoneOnlyAfterBeingHungAtEveryPassForTheConfiguredTime) {
     const struct {

@@ -7,6 +7,7 @@
 
 #include "FakeBoard.h"
 #include "FakeProcess.h"
+#include "LinkedProcess.h"
 #include "storage/ConfigFile.h"
 #include "FakeClock.h"
 #include "supervision/LastRunCause.h"
@@ -18,27 +19,8 @@ namespace {
 
 using boardsim::RecordKind;
 
-// A run feeding a HID board in the given folder.
-struct Writer : FakeProcess {
-    FakeBoard board{clock};
-    Writer(const std::string& folder, const std::string& config = "") : FakeProcess(folder) {
-        if (!config.empty()) ScratchFolder::Write(kConfigFile, config);
-        board.OnHid(hid.Board());
-        Start();
-        dialog.Click(ctl::kFind);
-    }
-    std::string Log() { return window.runLog().buffer(); }
-    std::size_t Resets() const { return board.Count(RecordKind::ResetNow); }
-    // A health-check pass `seconds` after the last one, with everything it asked for applied.
-    void PassAfter(int seconds) {
-        clock.ms += seconds * 1000LL;
-        fileTimes.Advance(seconds);
-        window.RunHealthChecks();
-        WaitForWindowScan();
-        WaitForWebsiteAnswer();
-        WaitForFileLook();
-    }
-};
+// A run feeding a HID board in a folder the test names.
+using Writer = LinkedProcess;
 
 // The next start's "Last run" line: the line of the log that begins so.
 std::string LastRunLine(Writer& next) {
@@ -116,11 +98,11 @@ TEST(LastRunRoundTrip, EachResetWriterIsNamedByTheNextStart) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
         {
-            Writer first(folder.path(), std::string(c.config) + "language=0;");
+            Writer first(std::string(c.config) + "language=0;", folder.path());
             c.reset(first);
             ASSERT_TRUE(ScratchFolder::Exists(kResetHistoryFile)) << first.Log();
         }
-        Writer next(folder.path());
+        Writer next("", folder.path());
         EXPECT_EQ(LastRunLine(next), c.line) << next.Log();
     }
 }
@@ -130,7 +112,7 @@ TEST(LastRunRoundTrip, EachResetWriterIsNamedByTheNextStart) {
 TEST(LastRunRoundTrip, ALimitLiftedInTheSamePassAsAProgramResetLeavesTheProgramNamed) {
     ScratchFolder folder;
     {
-        Writer first(folder.path(), "AppName=Miner;ResetLimit=1;ResetLimitHours=1;language=0;");
+        Writer first("AppName=Miner;ResetLimit=1;ResetLimitHours=1;language=0;", folder.path());
         first.PassAfter(20);
         first.PassAfter(20);  // the limit holds this one
         ASSERT_EQ(first.Resets(), 1u);
@@ -139,7 +121,7 @@ TEST(LastRunRoundTrip, ALimitLiftedInTheSamePassAsAProgramResetLeavesTheProgramN
         ASSERT_EQ(first.Resets(), 2u) << first.Log();
         ASSERT_NE(first.Log().find("Reset limit no longer reached"), std::string::npos) << first.Log();
     }
-    Writer next(folder.path());
+    Writer next("", folder.path());
     EXPECT_EQ(LastRunLine(next), "Last run: restart requested at 2018-03-26 10:06:07: the watched program was not "
                                  "running. \"Miner\" is not running!")
         << next.Log();
