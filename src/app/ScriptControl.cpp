@@ -14,10 +14,7 @@ namespace {
 
 // The local time of a UTC instant, as a person reads it.
 std::string HourMinute(Clock& clock, long long utcSeconds) {
-    const LocalTime at = clock.LocalAt(utcSeconds);
-    char hhmm[8];
-    std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", at.hour % 100, at.minute % 100);
-    return hhmm;
+    return FormatHourMinute(clock.LocalAt(utcSeconds));
 }
 
 // The last result of a watched target, as the status command prints it.

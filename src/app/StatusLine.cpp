@@ -1,9 +1,8 @@
 #include "app/StatusLine.h"
 
-#include <cstdio>
-
 #include "app/PromptTexts.h"
 #include "app/ScriptTexts.h"
+#include "storage/StoredTime.h"
 #include "supervision/WatchTexts.h"
 
 namespace torvik {
@@ -12,11 +11,7 @@ namespace {
 std::string LinkPart(const StatusFacts& facts) {
     if (!facts.linked) return facts.searchText;
     if (facts.limitReached) return LimitStatusText(facts.language);
-    if (facts.paused) {
-        char hhmm[8];
-        std::snprintf(hhmm, sizeof hhmm, "%02d:%02d", facts.pauseEnds.hour % 100, facts.pauseEnds.minute % 100);
-        return PausedStatusText(hhmm, facts.language);
-    }
+    if (facts.paused) return PausedStatusText(FormatHourMinute(facts.pauseEnds), facts.language);
     return facts.searchText;
 }
 

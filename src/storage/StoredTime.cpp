@@ -65,6 +65,12 @@ std::string FormatLocalTime(const LocalTime& t) {
     return text;
 }
 
+std::string FormatHourMinute(const LocalTime& t) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
+    return text;
+}
+
 bool ParseLocalFields(const std::string& text, LocalTime& t) {
     if (text.size() != 19 || !AllDigitsWhereShaped(text, "0000-00-00 00:00:00")) return false;
     std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second);

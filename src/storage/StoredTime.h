@@ -14,6 +14,8 @@ long long LocalSeconds(const LocalTime& t);
 LocalTime LocalTimeAt(long long seconds);
 // "YYYY-MM-DD HH:MM:SS".
 std::string FormatLocalTime(const LocalTime& t);
+// "HH:MM", the time of day as a person reads it on the status line and in the log.
+std::string FormatHourMinute(const LocalTime& t);
 // Reads "YYYY-MM-DD HH:MM:SS" as LocalSeconds; false for any other text.
 bool ParseLocalTime(const std::string& text, long long& seconds);
 bool ParseLocalFields(const std::string& text, LocalTime& t);

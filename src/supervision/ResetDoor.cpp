@@ -73,12 +73,12 @@ void ResetDoor::SayLimitReached() {
     const long long until = inWindow[inWindow.size() - static_cast<std::size_t>(settings_.resetLimit)] + WindowSeconds();
     const LocalTime at = clock_.LocalAt(until);
     const LocalTime today = clock_.Now();
-    char when[32];
-    if (at.year == today.year && at.month == today.month && at.day == today.day)
-        std::snprintf(when, sizeof when, "%02d:%02d", at.hour % 100, at.minute % 100);
-    else  // a later day: the date, lest "before 09:05" be read as today
-        std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", at.year % 10000, at.month % 100, at.day % 100,
-                      at.hour % 100, at.minute % 100);
+    std::string when = FormatHourMinute(at);
+    if (at.year != today.year || at.month != today.month || at.day != today.day) {
+        char date[16];  // a later day: the date too, lest "before 09:05" be read as today
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d ", at.year % 10000, at.month % 100, at.day % 100);
+        when = date + when;
+    }
     limitLine_ = LimitReachedLine(static_cast<int>(inWindow.size()), static_cast<int>(WindowSeconds() / 3600), when,
                                   settings_.language);
     ++limitEpisodes_;
