@@ -150,10 +150,12 @@ bool IsSet(const ConfigField& f, const Settings& settings, DialogPort& dialog) {
     case FieldKind::Slider:
     case FieldKind::Number: return settings.*f.number > 0;
     case FieldKind::OnUnlessZero: return !(settings.*f.flag);
+    // A text counts as set by what would be written: a value of line breaks alone
+    // is written as nothing, and read back as no value at all.
     case FieldKind::Text:
-    case FieldKind::OneLine: return !(settings.*f.text).empty();
+    case FieldKind::OneLine:
     case FieldKind::Edit:
-    case FieldKind::Title: return !dialog.GetItemText(f.control).empty();
+    case FieldKind::Title: return !FieldText(f, settings, dialog).empty();
     case FieldKind::Check: return IsChecked(dialog, f.control);
     case FieldKind::Byte:
     case FieldKind::Language:

@@ -134,5 +134,29 @@ TEST(ConfigFields, EveryRowsAbsentKey) {
     }
 }
 
+// A value that is only line breaks (a hand-edited file, "NotifyFormat=\r\n;") is
+// written as nothing: saving must leave the key out, not write an empty entry that
+// the next save would drop, so a second save changes nothing.
+TEST(ConfigFields, ATextOfLineBreaksAloneIsSavedAsNoEntry) {
+    ScratchFolder folder;
+    for (const ConfigField& f : kConfigFields) {
+        if (f.kind != FieldKind::Text && f.kind != FieldKind::OneLine) continue;
+        SCOPED_TRACE(f.key);
+        for (const char* breaks : {"\r", "\n", "\r\n"}) {
+            ScratchFolder::Write(kConfigFile, std::string(f.key) + "=" + breaks + ";\r\n");
+            FakeDialog dialog;
+            Settings s;
+            ASSERT_TRUE(LoadConfig(s, dialog));
+            const std::string saved = ConfigText(s, dialog);
+            EXPECT_EQ(saved.find(std::string(f.key) + "="), std::string::npos) << saved;
+            ScratchFolder::Write(kConfigFile, saved);
+            FakeDialog again;
+            Settings reread;
+            ASSERT_TRUE(LoadConfig(reread, again));
+            EXPECT_EQ(ConfigText(reread, again), saved);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace torvik::testing
