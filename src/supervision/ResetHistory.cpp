@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/GbkText.h"
+#include "base/GbkText.h"
 #include "platform/FileReplace.h"
 #include "storage/ConfigFile.h"
 #include "storage/DurableFile.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "app/GbkText.h"
+#include "base/GbkText.h"
 #include "app/MonitorDlg.h"
 #include "storage/ConfigFile.h"
 #include "supervision/WindowTitles.h"
