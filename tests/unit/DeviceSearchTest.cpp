@@ -5,6 +5,7 @@
 
 #include "FakeBoard.h"
 #include "FakeProcess.h"
+#include "app/BoardSearchView.h"
 #include "device/DeviceSearch.h"
 #include "ui/ControlIds.h"
 
