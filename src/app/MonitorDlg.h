@@ -6,7 +6,7 @@
 
 #include "app/AppState.h"
 #include "app/CloseGuard.h"
-#include "app/DialogMessages.h"
+#include "platform/DialogMessages.h"
 #include "app/ScriptCommands.h"
 #include "app/StartWithWindows.h"
 #include "app/WindowCommands.h"
