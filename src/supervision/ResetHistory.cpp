@@ -7,6 +7,7 @@
 #include "storage/ConfigFile.h"
 #include "storage/DurableFile.h"
 #include "storage/LastRun.h"
+#include "storage/StoredTime.h"
 
 namespace torvik {
 namespace {
