@@ -233,7 +233,7 @@ DialogReply CMonitorDlg::OnCloseRequest(const DialogEvent& event) {
 
 DialogReply CMonitorDlg::OnTimer(const DialogEvent& event) {
     if (event.param == static_cast<std::uint32_t>(kSearchTimerId)) {
-        search_.OnTimer(SearchContext());
+        ShowSearchStep(search_.OnTimer(SearchContext()));
         ShowStatusLine();  // the search's outcome, once it has one
         return kHandled;
     }
@@ -242,12 +242,11 @@ DialogReply CMonitorDlg::OnTimer(const DialogEvent& event) {
 }
 
 DeviceSearchContext CMonitorDlg::SearchContext() {
-    return DeviceSearchContext{state_.link, hid_,          serialPort_.get(), ports_.serialDevice,
-                               dlg_,        ports_.clock, runLog_,           state_.settings.language};
+    return DeviceSearchContext{state_.link, hid_, serialPort_.get(), ports_.serialDevice, dlg_, ports_.clock};
 }
 
 void CMonitorDlg::SearchDevice() {
-    search_.Start(SearchContext());
+    ShowSearchStep(search_.Start(SearchContext()));
     ShowStatusLine();
 }
 

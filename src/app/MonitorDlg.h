@@ -6,9 +6,10 @@
 
 #include "app/AppState.h"
 #include "app/CloseGuard.h"
-#include "app/DialogMessages.h"
+#include "platform/DialogMessages.h"
 #include "app/ScriptCommands.h"
 #include "app/StartWithWindows.h"
+#include "app/WindowCommands.h"
 #include "device/CommandProtocol.h"
 #include "device/DeviceSearch.h"
 #include "device/HidChannel.h"
@@ -177,6 +178,7 @@ private:
     void SetCaptionsAndTabs();
     void SupervisionTick();
     DeviceSearchContext SearchContext();
+    void ShowSearchStep(const SearchStep& step);  // what the search's step came to, on screen and in the log
     void OneSecondStep();
     void SendTimeDisplayNow();  // the local time on the board's display
 

@@ -2,6 +2,7 @@
 // ended, and the figures served to a monitoring system. Nothing here can delay or
 // stop the feed: the metrics text is handed over once a second and served by
 // another thread.
+#include "app/BoardSearchView.h"
 #include "app/MonitorDlg.h"
 #include "app/PromptTexts.h"
 #include "app/StatusLine.h"
@@ -120,7 +121,7 @@ void CMonitorDlg::PublishMetrics() {
 void CMonitorDlg::ShowStatusLine() {
     StatusFacts facts;
     facts.linked = state_.link.connected;
-    facts.searchText = search_.OutcomeText();
+    facts.searchText = SearchOutcomeText(search_.Outcome(), state_.settings.language);
     facts.limitReached = door_.LimitReached();
     facts.paused = pause_.On();
     if (facts.paused) facts.pauseEnds = ports_.clock.LocalAt(pause_.until());
@@ -129,6 +130,20 @@ void CMonitorDlg::ShowStatusLine() {
     facts.language = state_.settings.language;
     const std::string line = ComposeStatusLine(facts);
     if (line != dlg_.GetItemText(ctl::kStatusLine)) dlg_.SetItemText(ctl::kStatusLine, line);
+}
+
+// A search disables the display controls until it has found a board with a display;
+// the board's reset count and the run's first outcome go to the log.
+void CMonitorDlg::ShowSearchStep(const SearchStep& step) {
+    const LanguageIndex language = state_.settings.language;
+    if (step.started)
+        for (int id : kDisplayGroup) dlg_.EnableItem(id, false);
+    const std::string countLine = ResetCountLine(step.resetCount, language);
+    if (!countLine.empty()) AppendLog(countLine);
+    if (!step.ended) return;
+    if (step.firstOfRun) AppendLog(SearchOutcomeText(search_.Outcome(), language));
+    if (state_.link.connected && state_.link.versionClass > 8)
+        for (int id : kDisplayGroup) dlg_.EnableItem(id, true);
 }
 
 void CMonitorDlg::NoteWebsiteProbe(bool reachable) {

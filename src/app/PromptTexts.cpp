@@ -14,8 +14,6 @@ const char* const kPromptTexts[] = {
     "Start with Windows", "开机自动运行",
     "WatchDog link lost!", "看门狗连接断开!",
     "WatchDog linked again", "看门狗重新连接",
-    "config.inf could not be saved!", "config.inf 无法保存!",
-    "The session did not end; supervision goes on.", "会话没有结束，继续监控。",
     "Start with Windows points to %s; choose the entry to point it here.",
     "开机自动运行指向 %s；选择此菜单项可改为指向本程序。",
     "The watched title is longer than 127 bytes; its first 127 are watched.",

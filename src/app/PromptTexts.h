@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/TextTable.h"
+#include "base/TextTable.h"
 
 namespace torvik {
 
@@ -15,8 +15,6 @@ enum class PromptText : int {
     StartWithWindows,
     LinkLost,     // followed by " (COM4)" or " (HID)"
     LinkedAgain,  // likewise
-    ConfigNotSaved,
-    SessionDidNotEnd,
     StartupShortcutElsewhere,  // holds one %s: where the shortcut points
     TitleCut,     // the file's watched title was cut to what the probe reads
     RunLogNotWritable,  // shown on the status line

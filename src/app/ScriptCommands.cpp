@@ -80,6 +80,13 @@ ScriptParse ParseScriptCommand(const std::vector<std::string>& args) {
     return Refuse("Unknown command: " + args[0]);
 }
 
+CallerReply AnswerBeforeSending(const std::vector<std::string>& args) {
+    const ScriptParse parse = ParseScriptCommand(args);
+    if (!parse.ok) return {true, kExitBadArguments, parse.error + "\r\n" + ScriptUsage()};
+    if (parse.command.verb == ScriptVerb::Help) return {true, kExitDone, ScriptUsage()};
+    return {};
+}
+
 std::string ScriptUsage() {
     return "Usage: Torvik.exe COMMAND   (sent to the Torvik running from this exe's folder)\r\n"
            "  /pause MINUTES    hold every watch rule and the scheduled restart for 1-1440 minutes;\r\n"

@@ -6,14 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ScriptRequests.h"
 #include "supervision/MaintenancePause.h"
 
 namespace torvik {
-
-constexpr int kExitDone = 0;
-constexpr int kExitNotRunning = 1;  // no Torvik runs from that exe's folder
-constexpr int kExitBadArguments = 2;
-constexpr int kExitRefused = 3;
 
 constexpr std::size_t kResetReasonMaxBytes = 200;  // the log line stays one line
 
@@ -36,5 +32,9 @@ ScriptParse ParseScriptCommand(const std::vector<std::string>& args);
 
 // The table `/?` prints, and what follows an error.
 std::string ScriptUsage();
+
+// The second start's own answer, before it asks the running copy: bad arguments
+// and `/?` are answered at once; any other command goes over.
+CallerReply AnswerBeforeSending(const std::vector<std::string>& args);
 
 }  // namespace torvik

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/MonitorDlg.h"
+#include "app/ScriptClient.h"
 #include "app/ScriptTexts.h"
 #include "storage/ConfigFile.h"
 #include "storage/StoredTime.h"

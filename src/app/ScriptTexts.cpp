@@ -1,5 +1,7 @@
 #include "app/ScriptTexts.h"
 
+#include "storage/LastRun.h"
+
 namespace torvik {
 namespace {
 

@@ -4,14 +4,9 @@
 
 #include <string>
 
-#include "app/TextTable.h"
+#include "base/TextTable.h"
 
 namespace torvik {
-
-// What begins the line a command reset logs before "Reboot the system!"; the next
-// start reads the reason back after it.
-constexpr const char* kResetRequestedEnglish = "Reset requested: ";
-constexpr const char* kResetRequestedChinese = "请求重启：";
 
 std::string ResetRequestedLine(const std::string& reason, LanguageIndex language);
 // A command from a client the scripts' channel does not serve; `user` is DOMAIN\user.

@@ -5,7 +5,7 @@
 // starts that copy, with its own settings, or nothing once its folder is gone.
 #pragma once
 
-#include "app/TextTable.h"
+#include "base/TextTable.h"
 #include "platform/DialogPort.h"
 #include "platform/StartupShortcut.h"
 #include "storage/RunLog.h"

@@ -2,7 +2,7 @@
 
 #include "app/PromptTexts.h"
 #include "app/ScriptTexts.h"
-#include "storage/StoredTime.h"
+#include "base/CalendarTime.h"
 #include "supervision/WatchTexts.h"
 
 namespace torvik {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/TextTable.h"
+#include "base/TextTable.h"
 #include "platform/Clock.h"
 
 namespace torvik {

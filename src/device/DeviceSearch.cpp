@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
-
-#include "ui/ControlIds.h"
 
 namespace torvik {
 namespace {
@@ -18,21 +15,12 @@ constexpr int kReplyBufferSize = 9;
 // falls back to one stop bit where the driver refuses it), no parity, 1 KB queues.
 bool OpenForProbe(CSerialPort& port, int number) { return port.Open(number, 9600, 8, 1, 0, 1024, 1024); }
 
-void EnableDisplayGroup(DialogPort& dialog, bool enable) {
-    for (int id : kDisplayGroup) dialog.EnableItem(id, enable);
-}
-
 bool WaitingReply(CSerialPort& port, int& count) {
     count = port.BytesAvailable();
     return count >= 1 && count <= kReplyBufferSize;
 }
 
 }  // namespace
-
-const int kDisplayGroup[11] = {ctl::kDeviceNumberCaption, ctl::kDeviceNumberEdit, ctl::kSetDeviceNumber,
-                               ctl::kDisplayGroup,        ctl::kDisplayHelp,      ctl::kShowTimeCaption,
-                               ctl::kShowCardsCaption,    ctl::kShowTimeCheck,    ctl::kShowCardsCheck,
-                               ctl::kSoundCaption,        ctl::kSoundCheck};
 
 unsigned VersionFromProbeReply(const unsigned char* reply, int length) {
     const unsigned high = length >= 2 ? reply[1] : 0;
@@ -65,10 +53,11 @@ std::vector<int> PortsToProbe(SerialDevice& device) {
     return ports;
 }
 
-void DeviceSearch::Start(const DeviceSearchContext& c) {
-    if (UnderWay()) return;
+SearchStep DeviceSearch::Start(const DeviceSearchContext& c) {
+    SearchStep step;
+    if (UnderWay()) return step;
     c.hid.FindHidDevice();
-    EnableDisplayGroup(c.dialog, false);
+    step.started = true;
     c.link.versionClass = 0;
     versionCode_ = 0;
     boardAnswered_ = queryWritten_ = false;
@@ -79,7 +68,7 @@ void DeviceSearch::Start(const DeviceSearchContext& c) {
                 ports_ = PortsToProbe(c.serialDevice);
                 nextPort_ = 0;
                 ProbeNextPort(c);
-                if (UnderWay()) return;  // the timer takes it from here
+                if (UnderWay()) return step;  // the timer takes it from here
             }
         } else {
             // A search while the serial board is still linked (the find button) leaves
@@ -88,7 +77,8 @@ void DeviceSearch::Start(const DeviceSearchContext& c) {
             c.link.versionClass = static_cast<std::int32_t>(versionCode_ / 100);
         }
     }
-    Finish(c);
+    Finish(c, step);
+    return step;
 }
 
 // Opens the next listed port and writes the probe to it; Idle when none is left.
@@ -113,13 +103,14 @@ void DeviceSearch::WaitThenContinue(const DeviceSearchContext& c, Phase next) {
     c.dialog.SetTimer(kSearchTimerId, kReplyWaitMs);  // (re)starts the 100 ms from now
 }
 
-void DeviceSearch::OnTimer(const DeviceSearchContext& c) {
+SearchStep DeviceSearch::OnTimer(const DeviceSearchContext& c) {
+    SearchStep step;
     if (!UnderWay() || !c.serialPort) {  // a stale expiry, or the port was released
         phase_ = Phase::Idle;
         c.dialog.KillTimer(kSearchTimerId);
-        return;
+        return step;
     }
-    if (c.clock.MonotonicMs() - waitStartedMs_ < kReplyWaitMs) return;  // never read early
+    if (c.clock.MonotonicMs() - waitStartedMs_ < kReplyWaitMs) return step;  // never read early
     CSerialPort& port = *c.serialPort;
     int count = 0;
     switch (phase_) {
@@ -128,43 +119,38 @@ void DeviceSearch::OnTimer(const DeviceSearchContext& c) {
         if (WaitingReply(port, count)) port.Read(reply_, static_cast<std::uint32_t>(count));
         if (count < 1 || count > kReplyBufferSize || reply_[0] != command::kProbeReply) {
             ProbeNextPort(c);
-            if (!UnderWay()) Finish(c);
-            return;
+            if (!UnderWay()) Finish(c, step);
+            return step;
         }
         boardAnswered_ = true;
         boardPort_ = ports_[nextPort_ - 1];
         versionCode_ = VersionFromProbeReply(reply_, count);
         WaitThenContinue(c, Phase::SendCountQuery);
-        return;
+        return step;
     case Phase::SendCountQuery: {
         const std::uint8_t query[2] = {command::kCountQuery, reply_[1]};  // the version's high byte
         queryWritten_ = port.Write(query, sizeof query);
         WaitThenContinue(c, Phase::AwaitCountReply);
-        return;
+        return step;
     }
     case Phase::AwaitCountReply:
         // The count is the second byte of the answer; an answer of one byte carries none.
         if (WaitingReply(port, count) && count >= 2) {
             port.Read(reply_, static_cast<std::uint32_t>(count));
-            const unsigned resets = reply_[1];
-            c.link.reportedResets = static_cast<int>(resets);
-            if (resets >= 1 && resets <= 5) {
-                char line[128];
-                std::snprintf(line, sizeof line, "%s %d", TextOf(Text::ResetTimesLastTime, c.language), resets);
-                c.log.AppendLog(line);
-            }
+            c.link.reportedResets = reply_[1];
+            step.resetCount = reply_[1];
         }
-        Finish(c);
-        return;
+        Finish(c, step);
+        return step;
     case Phase::Idle:
-        return;
+        return step;
     }
+    return step;
 }
 
-// The outcome: the link state, the status line, the display group and, on the
-// first search of the run, the log. The board's port stays open as the serial link;
-// no other port does.
-void DeviceSearch::Finish(const DeviceSearchContext& c) {
+// The outcome, in the link state and in Outcome(). The board's port stays open as
+// the serial link; no other port does.
+void DeviceSearch::Finish(const DeviceSearchContext& c, SearchStep& step) {
     phase_ = Phase::Idle;
     c.dialog.KillTimer(kSearchTimerId);
     if (boardAnswered_) {
@@ -175,15 +161,9 @@ void DeviceSearch::Finish(const DeviceSearchContext& c) {
     }
     // The last port tried is no board's: it is not kept open.
     if (!c.link.connected && c.serialPort && c.serialPort->IsOpen()) c.serialPort->Close();
-    if (c.link.connected) {
-        char text[128];
-        std::snprintf(text, sizeof text, "%s Ver:3.%04X", TextOf(Text::Linked, c.language), versionCode_);
-        outcomeText_ = text;
-    } else {
-        outcomeText_ = TextOf(Text::LinkError, c.language);
-    }
-    if (!c.link.searchedOnce) c.log.AppendLog(outcomeText_);
-    if (c.link.connected && c.link.versionClass > 8) EnableDisplayGroup(c.dialog, true);
+    outcome_ = SearchOutcome{true, c.link.connected, versionCode_};
+    step.ended = true;
+    step.firstOfRun = !c.link.searchedOnce;
     c.link.searchedOnce = true;
 }
 

@@ -1,7 +1,7 @@
 // Finds the board: HID first, then (unless HID was ever found) the serial ports the
 // system lists, in ascending order, with the probe; records the outcome in the link
-// state, in its outcome text (the window's status line shows it) and, for the first
-// search of the run, in the log.
+// state and returns what each step came to. It shows nothing and logs nothing: the
+// window does, from what it returns.
 //
 // The search never blocks the window: HID is looked at when the search starts, and
 // each serial port is probed in steps on the search's own timer: write the probe,
@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/TextTable.h"
 #include "device/CommandProtocol.h"
 #include "platform/Clock.h"
 #include "platform/DialogPort.h"
-#include "storage/RunLog.h"
 
 namespace torvik {
 
@@ -27,32 +25,41 @@ struct DeviceSearchContext {
     HidChannel& hid;
     CSerialPort* serialPort;  // null once the window has released it
     SerialDevice& serialDevice;
-    DialogPort& dialog;
+    DialogPort& dialog;  // its timers only
     Clock& clock;
-    RunLog& log;
-    LanguageIndex language;
 };
 
-// The controls only boards with a display can use, in the order they are switched.
-extern const int kDisplayGroup[11];
+// What one step of the search came to.
+struct SearchStep {
+    bool started = false;      // a search began: what the last one found no longer stands
+    int resetCount = -1;       // the board's count of the resets it made, read in this step; -1 none
+    bool ended = false;        // the search ended in this step: Outcome() says what it found
+    bool firstOfRun = false;   // ...and it was the run's first search
+};
+
+// What the last search found; `ended` false before the first ends.
+struct SearchOutcome {
+    bool ended = false;
+    bool linked = false;
+    unsigned versionCode = 0;  // the serial board's, as the probe answered; 0 for HID
+};
 
 class DeviceSearch {
 public:
     // Starts a search; a search already under way is joined, not started again.
     // Without serial ports to probe the search ends before this returns.
-    void Start(const DeviceSearchContext& c);
+    SearchStep Start(const DeviceSearchContext& c);
     // The search timer fired: the next step, once its 100 ms wait is over.
-    void OnTimer(const DeviceSearchContext& c);
+    SearchStep OnTimer(const DeviceSearchContext& c);
     bool UnderWay() const { return phase_ != Phase::Idle; }
-    // What the last search found, as the status line says it; empty before the first ends.
-    const std::string& OutcomeText() const { return outcomeText_; }
+    const SearchOutcome& Outcome() const { return outcome_; }
 
 private:
     enum class Phase { Idle, AwaitProbeReply, SendCountQuery, AwaitCountReply };
 
     void ProbeNextPort(const DeviceSearchContext& c);
     void WaitThenContinue(const DeviceSearchContext& c, Phase next);
-    void Finish(const DeviceSearchContext& c);
+    void Finish(const DeviceSearchContext& c, SearchStep& step);
 
     Phase phase_ = Phase::Idle;
     std::vector<int> ports_;
@@ -63,7 +70,7 @@ private:
     int boardPort_ = 0;  // the COM number that answered the probe
     bool queryWritten_ = false;
     unsigned char reply_[9] = {};
-    std::string outcomeText_;
+    SearchOutcome outcome_;
 };
 
 // The serial ports the system lists, once each, ascending, COM1 to COM255,

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/TextTable.h"
+#include "base/Language.h"
 #include "notify/NotifyFormat.h"
 #include "notify/NotifyQueue.h"
 #include "notify/NotifySender.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/TextTable.h"
+#include "base/Language.h"
 
 namespace torvik {
 

@@ -3,16 +3,9 @@
 // monotonic clock; times kept in files are UTC; local time is only for people.
 #pragma once
 
-namespace torvik {
+#include "base/CalendarTime.h"
 
-struct LocalTime {
-    int year = 0;    // full year
-    int month = 0;   // 1 to 12
-    int day = 0;     // 1 to 31
-    int hour = 0;    // 0 to 23
-    int minute = 0;
-    int second = 0;
-};
+namespace torvik {
 
 class Clock {
 public:

@@ -4,6 +4,7 @@
 // thread (a title read that sends a message to our own window would).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,6 +12,8 @@
 namespace torvik {
 
 using WindowHandle = std::uintptr_t;
+
+constexpr std::size_t kTitleLimit = 127;  // bytes of a title that count
 
 // Style bits as the system reports them.
 constexpr std::uint32_t kWindowStyleVisible = 0x10000000u;    // WS_VISIBLE

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/AppState.h"
-#include "ui/ControlIds.h"
+#include "storage/Settings.h"
+#include "storage/SettingsControlIds.h"
 
 namespace torvik {
 

@@ -6,14 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/PromptTexts.h"
-#include "app/GbkText.h"
+#include "base/GbkText.h"
 #include "device/OemTable.h"
 #include "platform/FileReplace.h"
+#include "platform/WindowList.h"
 #include "storage/ConfigFields.h"
 #include "storage/DurableFile.h"
-#include "supervision/WindowTitles.h"
-#include "ui/ControlIds.h"
+#include "storage/SettingsControlIds.h"
 
 namespace torvik {
 
@@ -287,7 +286,11 @@ std::string SaveConfig(Settings& settings, DialogPort& dialog, const Pause& paus
     dialog.EnableItem(ctl::kSave, !saved);  // the edits are not on the disk yet
     const bool firstFailure = !saved && !settings.configSaveFailing;
     settings.configSaveFailing = !saved;
-    return firstFailure ? TextOf(PromptText::ConfigNotSaved, settings.language) : std::string();
+    return firstFailure ? ConfigNotSavedText(settings.language) : std::string();
+}
+
+const char* ConfigNotSavedText(LanguageIndex language) {
+    return IsChinese(language) ? "config.inf 无法保存!" : "config.inf could not be saved!";
 }
 
 bool WriteFileAtomically(const char* path, const std::string& text, const FileReplacer& replace) {

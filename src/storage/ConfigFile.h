@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
+#include "base/Language.h"
 #include "platform/DialogPort.h"
 #include "platform/FileReplace.h"
+#include "storage/Settings.h"
 
 namespace torvik {
 
@@ -19,6 +20,8 @@ extern const char kDefaultConfigText[];  // 177 bytes
 // Log lines for a config.inf that exists but cannot be read.
 constexpr const char* kConfigNotReadLog = "config.inf could not be read!";
 constexpr const char* kConfigNotSavedLog = "config.inf could not be read, settings not saved!";
+// The first of a run of saves that did not reach the disk.
+const char* ConfigNotSavedText(LanguageIndex language);
 
 // Creates config.inf with the default text when it is missing, then loads it. A
 // file that exists is never replaced here, even when it cannot be read. Returns

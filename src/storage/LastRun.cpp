@@ -5,8 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/ScriptTexts.h"
-
 namespace torvik {
 namespace {
 

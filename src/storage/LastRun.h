@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "app/TextTable.h"
+#include "base/Language.h"
 #include "base/ResetCause.h"
 
 namespace torvik {
 
 // Logged on every way the window closes; a run whose last line is this one ended normally.
 constexpr const char* kClosedLine = "Torvik closed.";
+
+// What begins the line a command reset logs before "Reboot the system!"; the next
+// start reads the reason back after it.
+constexpr const char* kResetRequestedEnglish = "Reset requested: ";
+constexpr const char* kResetRequestedChinese = "请求重启：";
 
 // The bytes of the run log read for the verdict: plenty for the last run's ending.
 constexpr std::size_t kLastRunTailBytes = 64 * 1024;

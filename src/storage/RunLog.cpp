@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/GbkText.h"
+#include "base/GbkText.h"
 #include "platform/FileReplace.h"
 #include "storage/DurableFile.h"
-#include "ui/ControlIds.h"
+#include "storage/SettingsControlIds.h"
 
 namespace torvik {
 

@@ -1,6 +1,6 @@
 #include "supervision/LastRunCause.h"
 
-#include "storage/StoredTime.h"
+#include "base/CalendarTime.h"
 
 namespace torvik {
 namespace {

@@ -7,7 +7,7 @@
 // reads take seconds, and the tick must go on feeding the board meanwhile. Each
 // request keeps the AppName text it was made with; its answer is applied at the next
 // tick after the titles are in, requests in the order they were made.
-#include "app/GbkText.h"
+#include "base/GbkText.h"
 #include "app/MonitorDlg.h"
 #include "supervision/WatchTexts.h"
 #include "supervision/WindowTitles.h"

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
 #include "base/ResetCause.h"
 #include "device/CommandProtocol.h"
+#include "device/LinkState.h"
 #include "platform/Clock.h"
 #include "storage/RunLog.h"
+#include "storage/Settings.h"
 #include "supervision/MaintenancePause.h"
+#include "supervision/OperatorCounters.h"
 #include "supervision/ResetHistory.h"
 
 namespace torvik {

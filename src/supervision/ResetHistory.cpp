@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
-#include "app/GbkText.h"
+#include "base/GbkText.h"
 #include "platform/FileReplace.h"
 #include "storage/ConfigFile.h"
 #include "storage/DurableFile.h"
 #include "storage/LastRun.h"
+#include "storage/StoredTime.h"
 
 namespace torvik {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "base/ResetCause.h"
 #include "platform/Clock.h"
-#include "storage/StoredTime.h"
+#include "base/CalendarTime.h"
 
 namespace torvik {
 

@@ -10,7 +10,7 @@
 // outlives, or a restart taken and then cancelled, would otherwise leave every
 // rule off for good, with nothing said.
 #include "app/MonitorDlg.h"
-#include "app/PromptTexts.h"
+#include "supervision/WatchTexts.h"
 
 namespace torvik {
 namespace {
@@ -36,7 +36,7 @@ void CMonitorDlg::HoldBoardThroughSessionEnd(bool hold) {
 
 void CMonitorDlg::EndHoldTheSessionOutlived() {
     if (!door_.EndHoldTheSessionOutlived()) return;
-    AppendLog(TextOf(PromptText::SessionDidNotEnd, state_.settings.language));
+    AppendLog(SessionDidNotEndLine(state_.settings.language));
 }
 
 std::uint8_t CMonitorDlg::CurrentFeedByte() const {

@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "base/TextTable.h"
+
 namespace torvik {
 
 std::int64_t RemainingSeconds(std::int32_t restartDays, std::int32_t uptimeSeconds) {

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/AppState.h"
+#include "base/Language.h"
+#include "supervision/TickState.h"
 
 namespace torvik {
 

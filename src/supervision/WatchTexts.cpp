@@ -53,6 +53,10 @@ std::string HistoryAheadLine(int count, LanguageIndex language) {
                                    " resets dated ahead of the clock (was it set back?); they are not counted.";
 }
 
+const char* SessionDidNotEndLine(LanguageIndex language) {
+    return Chinese(language) ? "会话没有结束，继续监控。" : "The session did not end; supervision goes on.";
+}
+
 const char* LimitStatusText(LanguageIndex language) {
     return Chinese(language) ? "已达到重启次数上限" : "Reset limit reached";
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/TextTable.h"
+#include "base/Language.h"
 
 namespace torvik {
 
@@ -20,6 +20,8 @@ std::string LimitLiftedLine(LanguageIndex language);
 const char* HistoryNotWritableLine(LanguageIndex language);
 // The history holds `count` times more than a minute ahead of the clock, not counted.
 std::string HistoryAheadLine(int count, LanguageIndex language);
+// A session's end that did not come within the hold's time: the rules are back on.
+const char* SessionDidNotEndLine(LanguageIndex language);
 // The status line while a linked board is kept from resetting the PC by the limit.
 const char* LimitStatusText(LanguageIndex language);
 

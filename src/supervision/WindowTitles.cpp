@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/GbkText.h"
+#include "base/GbkText.h"
 
 namespace torvik {
 

@@ -10,7 +10,6 @@
 
 namespace torvik {
 
-constexpr std::size_t kTitleLimit = 127;          // bytes of a title that count
 constexpr std::size_t kNotRunningNameLimit = 237;  // bytes of the name in the not-running line
 
 // Every top-level window whose style has the visible bit (minimised ones included),

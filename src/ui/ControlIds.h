@@ -2,6 +2,8 @@
 // declares them, and the notification codes the window handles.
 #pragma once
 
+#include "storage/SettingsControlIds.h"
+
 namespace torvik {
 
 namespace res {
@@ -12,6 +14,7 @@ constexpr int kAppIcon = 130;
 constexpr int kWiringBitmap = 131;
 }  // namespace res
 
+// The settings' controls and the log are in storage/SettingsControlIds.h.
 namespace ctl {
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
@@ -25,16 +28,7 @@ constexpr int kProgramCaption = 1016;
 constexpr int kVideoCardCaption = 1017;
 constexpr int kResetNow = 1018;
 constexpr int kDeviceNumberCaption = 1019;
-constexpr int kTimeoutLabel = 1020;
-constexpr int kTimeoutSlider = 1021;
 constexpr int kDisableWatchdog = 1022;
-constexpr int kDaysLabel = 1023;
-constexpr int kDaysSlider = 1024;
-constexpr int kWebsiteEdit = 1025;
-constexpr int kProgramEdit = 1026;
-constexpr int kSave = 1027;
-constexpr int kVideoCardCheck = 1028;
-constexpr int kLog = 1029;
 constexpr int kVideoCardList = 1030;
 constexpr int kWebsiteTest = 1031;
 constexpr int kProgramTest = 1032;
@@ -46,7 +40,6 @@ constexpr int kAddProgram = 1037;
 constexpr int kShowTimeCaption = 1038;
 constexpr int kProcessList = 1039;
 constexpr int kClearLog = 1040;
-constexpr int kShowTimeCheck = 1041;
 constexpr int kDaysHelp = 1042;
 constexpr int kTimeoutHelp = 1043;
 constexpr int kWebsiteHelp = 1045;
@@ -56,10 +49,8 @@ constexpr int kVideoCardHelp = 1048;
 constexpr int kDisplayHelp = 1049;
 constexpr int kUsageHelp = 1050;
 constexpr int kSoundCaption = 1051;
-constexpr int kShowCardsCheck = 1052;
 constexpr int kDisplayGroup = 1053;
 constexpr int kShowCardsCaption = 1054;
-constexpr int kSoundCheck = 1055;
 constexpr int kTabs = 1057;
 constexpr int kWiringPicture = 1058;
 }  // namespace ctl
@@ -77,13 +68,5 @@ constexpr int kTabSelChange = -551;     // TCN_SELCHANGE
 constexpr int kWindowLeft = 1;
 constexpr int kWindowTop = 1;
 constexpr int kWindowHeight = 500;
-
-constexpr int kAboutCommand = 16;       // system-menu command of the about entry
-constexpr int kTestMessageCommand = 48; // system-menu command: send a test notification
-constexpr int kPauseCommand = 64;       // system-menu commands of the maintenance pause
-constexpr int kResumeCommand = 80;
-constexpr int kPauseMenuMinutes = 30;
-constexpr int kTickTimerId = 100;
-constexpr unsigned kTickPeriodMs = 500;
 
 }  // namespace torvik

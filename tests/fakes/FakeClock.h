@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "storage/StoredTime.h"
+#include "base/CalendarTime.h"
 
 namespace torvik::testing {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/WindowCommands.h"
 #include "ui/ControlIds.h"
 
 namespace torvik::testing {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DialogTemplate.h"
-#include "app/DialogMessages.h"
+#include "platform/DialogMessages.h"
 #include "platform/DialogPort.h"
 
 namespace torvik::testing {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "supervision/MetricsHttp.h"
+#include "platform/MetricsHttp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string received(reinterpret_cast<const char*>(data), size);

@@ -5,6 +5,7 @@
 
 #include "FakeBoard.h"
 #include "FakeProcess.h"
+#include "app/BoardSearchView.h"
 #include "device/DeviceSearch.h"
 #include "ui/ControlIds.h"
 
@@ -256,6 +257,24 @@ TEST(DeviceSearch, VersionDecidesTheDisplayGroup) {
         EXPECT_EQ(s.Status(), c.status);
         EXPECT_EQ(c.display ? s.DisplayGroupEnabled() : s.DisplayGroupDisabled(), true) << c.version;
     }
+}
+
+// A search clears what the last one found: a display board's controls go dark with
+// the lost link and stay dark while no board answers.
+TEST(DeviceSearch, ALostDisplayBoardsControlsAreDisabledByTheNextSearch) {
+    Searching s;
+    s.BoardOn("COM3", BoardOptions{900});
+    s.state().settings.timeoutSeconds = 180;
+    s.dialog.Timer();
+    s.dialog.Timer();  // the first one-second step searches
+    ASSERT_TRUE(s.link().connected);
+    ASSERT_TRUE(s.DisplayGroupEnabled());
+    s.serial.Port("COM3").failWrite = true;  // the adapter is pulled
+    s.dialog.Timer();
+    s.dialog.Timer();  // the feed fails and the same step searches again
+    ASSERT_FALSE(s.link().connected);
+    EXPECT_TRUE(s.DisplayGroupDisabled());
+    EXPECT_EQ(s.Status(), "WatchDog error!");
 }
 
 TEST(DeviceSearch, ResetCountIsLoggedOnlyFromOneToFive) {

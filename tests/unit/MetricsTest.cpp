@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "supervision/Metrics.h"
-#include "supervision/MetricsHttp.h"
+#include "platform/MetricsHttp.h"
 
 namespace torvik::testing {
 namespace {

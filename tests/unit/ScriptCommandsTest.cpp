@@ -6,8 +6,9 @@
 
 #include "FakeBoard.h"
 #include "FakeProcess.h"
+#include "app/ScriptClient.h"
 #include "app/ScriptCommands.h"
-#include "app/ScriptRequests.h"
+#include "platform/ScriptRequests.h"
 #include "platform/TextEncoding.h"
 #include "storage/ConfigFile.h"
 #include "storage/LastRun.h"
@@ -65,6 +66,40 @@ TEST(ScriptCommands, ParsesEachCommandAndRefusesBadArguments) {
         EXPECT_EQ(parse.command.verb, c.verb);
         EXPECT_EQ(parse.command.minutes, c.minutes);
         EXPECT_EQ(parse.command.reason, c.reason);
+    }
+}
+
+// The second start answers bad arguments and the help itself, with their exit codes,
+// and sends everything else to the running copy.
+TEST(ScriptCommands, TheCallerAnswersBadArgumentsAndTheHelpItselfAndSendsTheRest) {
+    const std::string usage = ScriptUsage();
+    const struct {
+        std::vector<std::string> args;
+        bool answered;
+        int exitCode;
+    } cases[] = {
+        {{"/pause", "30"}, false, kExitDone},
+        {{"/reset", "low", "hashrate"}, false, kExitDone},
+        {{"/status"}, false, kExitDone},
+        {{"/?"}, true, kExitDone},
+        {{"/pause", "0"}, true, kExitBadArguments},
+        {{"/stop"}, true, kExitBadArguments},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const CallerReply reply = AnswerBeforeSending(c.args);
+        ASSERT_EQ(reply.answered, c.answered);
+        if (!c.answered) {
+            EXPECT_TRUE(reply.output.empty());
+            continue;
+        }
+        EXPECT_EQ(reply.exitCode, c.exitCode);
+        if (c.exitCode == kExitDone) {
+            EXPECT_EQ(reply.output, usage);
+        } else {
+            const std::string error = ParseScriptCommand(c.args).error;
+            EXPECT_EQ(reply.output, error + "\r\n" + usage) << "the error, then the usage";
+        }
     }
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ScriptCommands.h"
 #include "platform/TextEncoding.h"
 #include "platform/win32/Gbk.h"
 #include "platform/win32/SingleInstance.h"
@@ -367,18 +366,14 @@ void ScriptPipeServer::ServeClient(HANDLE pipe) {
         Reply(pipe, kExitNotRunning, from + L" did not answer in time.\r\n");
 }
 
-int RunScriptCaller(int argc, wchar_t** argv) {
+int RunScriptCaller(int argc, wchar_t** argv, const CallerCheck& check) {
     CallerOutput out;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(GbkFromWide(argv[i]));
-    const ScriptParse parse = ParseScriptCommand(args);
-    if (!parse.ok) {
-        out.Write(parse.error + "\r\n" + ScriptUsage());
-        return kExitBadArguments;
-    }
-    if (parse.command.verb == ScriptVerb::Help) {
-        out.Write(ScriptUsage());
-        return kExitDone;
+    const CallerReply own = check(args);
+    if (own.answered) {
+        out.Write(own.output);
+        return own.exitCode;
     }
     const std::wstring folder = ExeFolder() + L"\\";
     const std::wstring noAnswer = L"The Torvik running from " + folder + L" did not answer.\r\n";

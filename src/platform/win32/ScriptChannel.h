@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ScriptRequests.h"
+#include "platform/ScriptRequests.h"
 
 namespace torvik::win32 {
 
@@ -26,9 +26,10 @@ constexpr UINT kScriptRequestMessage = WM_APP + 0x54;
 // The pipe's name for a folder: the same for every path that leads to it.
 std::wstring ScriptPipeName(const std::wstring& folder);
 
-// The second start: hands the arguments over, prints the answer on the caller's
-// console and returns the exit code. Never opens a window.
-int RunScriptCaller(int argc, wchar_t** argv);
+// The second start: answers what `check` answers itself (bad arguments, the help),
+// else hands the arguments over; prints the answer on the caller's console and
+// returns the exit code. Never opens a window.
+int RunScriptCaller(int argc, wchar_t** argv, const CallerCheck& check);
 
 // The running copy's end of the pipe, on a thread of its own.
 class ScriptPipeServer {

@@ -7,7 +7,6 @@
 #include "platform/win32/Gbk.h"
 #include "platform/win32/ScriptChannel.h"
 #include "platform/win32/SingleInstance.h"
-#include "ui/ControlIds.h"
 
 namespace torvik::win32 {
 namespace {
@@ -244,7 +243,7 @@ void Win32Dialog::PaintIcon(IconHandle icon, const IconPlacement& place) {
 }
 
 void Win32Dialog::RunAboutBox() {
-    DialogBoxParamW(instance_, MAKEINTRESOURCEW(res::kAboutDialog), hwnd_, &AboutProc, 0);
+    DialogBoxParamW(instance_, MAKEINTRESOURCEW(aboutTemplateId_), hwnd_, &AboutProc, 0);
 }
 
 bool Win32Dialog::AskYesNo(const std::string& title, const std::string& text) {

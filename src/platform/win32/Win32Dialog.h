@@ -6,15 +6,17 @@
 
 #include <atomic>
 
-#include "app/DialogMessages.h"
-#include "app/ScriptRequests.h"
+#include "platform/DialogMessages.h"
+#include "platform/ScriptRequests.h"
 #include "platform/DialogPort.h"
 
 namespace torvik::win32 {
 
 class Win32Dialog : public DialogPort, public DialogHost {
 public:
-    Win32Dialog(HINSTANCE instance, int templateId) : instance_(instance), templateId_(templateId) {}
+    // The window's dialog template, and the about box's.
+    Win32Dialog(HINSTANCE instance, int templateId, int aboutTemplateId)
+        : instance_(instance), templateId_(templateId), aboutTemplateId_(aboutTemplateId) {}
 
     int RunModal(DialogHandler& handler) override;
     HWND hwnd() const { return hwnd_; }
@@ -78,6 +80,7 @@ private:
 
     HINSTANCE instance_;
     int templateId_;
+    int aboutTemplateId_;
     std::atomic<HWND> hwnd_{nullptr};  // read by the scripts' channel's thread too
     DialogHandler* handler_ = nullptr;
     ScriptRequestQueue* scriptRequests_ = nullptr;

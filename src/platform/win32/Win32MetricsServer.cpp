@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "supervision/MetricsHttp.h"
+#include "platform/MetricsHttp.h"
 
 namespace torvik::win32 {
 namespace {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "app/MonitorApp.h"
+#include "app/ScriptCommands.h"
 #include "app/ScriptTexts.h"
 #include "platform/win32/Gbk.h"
 #include "storage/ConfigFile.h"
@@ -56,7 +57,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // prints the answer, ends with its exit code and never shows a window.
     int argc = 0;
     if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc); argv && argc > 1)
-        ExitProcess(static_cast<UINT>(torvik::win32::RunScriptCaller(argc, argv)));
+        ExitProcess(static_cast<UINT>(torvik::win32::RunScriptCaller(argc, argv, torvik::AnswerBeforeSending)));
     torvik::win32::SingleInstance folderInstance;
     if (!folderInstance.first()) {
         if (!torvik::win32::ShowRunningInstance() && folderInstance.heldByAnotherUser())
@@ -68,7 +69,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     torvik::win32::Win32Clock clock;
     torvik::win32::Win32SerialDevice serialDevice;
-    torvik::win32::Win32Dialog dialog(instance, torvik::res::kMainDialog);
+    torvik::win32::Win32Dialog dialog(instance, torvik::res::kMainDialog, torvik::res::kAboutDialog);
     torvik::win32::Win32HidDevices hidDevices([&dialog] { return dialog.hwnd(); });
     torvik::win32::Win32DisplayDevices displayDevices;
     torvik::win32::Win32Shutdown shutdown([&dialog] { return dialog.hwnd(); });

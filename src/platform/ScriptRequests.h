@@ -10,10 +10,26 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
-#include "app/DialogMessages.h"
+#include "platform/DialogMessages.h"
 
 namespace torvik {
+
+// What a second start with arguments ends with.
+constexpr int kExitDone = 0;
+constexpr int kExitNotRunning = 1;  // no Torvik runs from that exe's folder
+constexpr int kExitBadArguments = 2;
+constexpr int kExitRefused = 3;
+
+// The second start's own answer to its arguments, before it asks the running copy;
+// `answered` false: the command goes over.
+struct CallerReply {
+    bool answered = false;
+    int exitCode = kExitDone;
+    std::string output;  // GBK, lines ending in CR LF
+};
+using CallerCheck = std::function<CallerReply(const std::vector<std::string>& args)>;
 
 struct ScriptRequest {
     enum class State { Waiting, Taken, Answered, Withdrawn };

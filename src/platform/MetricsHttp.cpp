@@ -1,4 +1,4 @@
-#include "supervision/MetricsHttp.h"
+#include "platform/MetricsHttp.h"
 
 namespace torvik {
 namespace {

@@ -1,8 +1,7 @@
-// The window's short texts in English and Chinese (GBK). The language is picked
-// once per run by LanguageIndex: 0 English, 1 Chinese.
+// The window's short texts in English and Chinese (GBK), picked by LanguageIndex.
 #pragma once
 
-#include <cstdint>
+#include "base/Language.h"
 
 namespace torvik {
 
@@ -33,10 +32,6 @@ enum class Text : int {
     SoundSwitch,
     Count
 };
-
-using LanguageIndex = std::uint8_t;
-constexpr LanguageIndex kEnglish = 0;
-constexpr LanguageIndex kChinese = 1;
 
 // The text of an entry in the given language (any odd index counts as Chinese).
 const char* TextOf(Text entry, LanguageIndex language);

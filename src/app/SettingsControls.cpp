@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "app/GbkText.h"
 #include "app/MonitorDlg.h"
+#include "base/GbkText.h"
 #include "storage/ConfigFile.h"
 #include "supervision/WindowTitles.h"
 #include "ui/ControlIds.h"

@@ -1,6 +1,4 @@
-#include "app/ScriptRequests.h"
-
-#include "app/ScriptCommands.h"
+#include "platform/ScriptRequests.h"
 
 namespace torvik {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ScriptClient.h"
+#include "platform/ScriptClient.h"
 
 namespace torvik {
 
