@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "base/LogSink.h"
 #include "base/ResetCause.h"
 #include "device/CommandProtocol.h"
 #include "platform/Clock.h"
-#include "storage/RunLog.h"
 #include "supervision/MaintenancePause.h"
 #include "supervision/ResetHistory.h"
+#include "supervision/ResetVerdict.h"
 
 namespace torvik {
 
@@ -21,15 +22,6 @@ namespace torvik {
 constexpr int kResetLimitMax = 100;
 constexpr int kResetLimitHoursDefault = 24;
 constexpr int kResetLimitHoursMax = 720;
-
-// What a rule (or a button, or a script) asks of the door: the cause, the line that
-// says why (empty where the cause says it alone) and the record's detail (the title,
-// host, path or reason).
-struct ResetVerdict {
-    ResetCause cause = ResetCause::Program;
-    std::string reasonLine;
-    std::string detail;
-};
 
 // What came of a request.
 enum class ResetOutcome {
@@ -47,7 +39,7 @@ constexpr long long kLongestSessionHoldMs = 10 * 60 * 1000;
 
 class ResetDoor {
 public:
-    ResetDoor(BoardLink& board, const LinkState& link, RunLog& log, Clock& clock, OperatorCounters& counters,
+    ResetDoor(BoardLink& board, const LinkState& link, LogSink& log, Clock& clock, OperatorCounters& counters,
               const Settings& settings)
         : board_(board), link_(link), log_(log), clock_(clock), counters_(counters), settings_(settings) {}
 
@@ -102,7 +94,7 @@ private:
 
     BoardLink& board_;
     const LinkState& link_;
-    RunLog& log_;
+    LogSink& log_;
     Clock& clock_;
     OperatorCounters& counters_;
     const Settings& settings_;
