@@ -17,6 +17,10 @@ namespace torvik {
 
 void Supervisor::RunHealthChecks(const WatchInputs& inputs) {
     inputs_ = inputs;
+    RunPass();
+}
+
+void Supervisor::RunPass() {
     // The pass goes on, in its order, once the titles are in.
     if (windowScan_.Asked(WindowScan::Purpose::HealthCheck)) return;  // the last pass still waits for them
     ++counters_.healthPasses;

@@ -87,7 +87,7 @@ void Supervisor::OneSecondStep() {
     if (tick_.cycleCounter % 10 == 9 && inputs_.showTime) SendTimeDisplay();
     if (tick_.cycleCounter % 10 == 7 && inputs_.showAdapterCount) board_.SendAdapterCountDisplay(adaptersAtStart_);
     WatchPause();  // before the pass, which a pause that just ended no longer holds
-    if (tick_.cycleCounter % 20 == 19 && !door_.SessionEnding()) RunHealthChecks(inputs_);
+    if (tick_.cycleCounter % 20 == 19 && !door_.SessionEnding()) RunPass();
     if (!link_.connected) events_.SearchForBoard();  // read afresh: a send above may have lost the board
     sleepGuard_.Follow(link_.connected);
     WatchLinkEvents();

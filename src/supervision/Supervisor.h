@@ -125,7 +125,8 @@ private:
     void SavePause();
 
     // The pass, in its order: the program (its titles come from a worker), then the
-    // watched file, the adapters and the website.
+    // watched file, the adapters and the website; judged with the last inputs.
+    void RunPass();
     bool AskWhetherProgramRuns(WindowScan::Purpose purpose);
     void TakeWindowTitles();
     void ApplyWindowTitles(const WindowScan::Request& request, const WindowScan::Result& result);
