@@ -5,6 +5,7 @@
 #include "app/PromptTexts.h"
 #include "notify/NotifyTexts.h"
 #include "app/ScriptTexts.h"
+#include "supervision/PauseTexts.h"
 #include "device/DeviceSearch.h"
 #include "storage/ConfigFile.h"
 #include "supervision/DisplayAdapters.h"
@@ -61,16 +62,15 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       runLog_(ports.dialog, ports.clock),
       hid_(ports.hidDevices, state_.link),
       board_(state_.link, hid_),
-      door_(board_, state_.link, runLog_, ports.clock, state_.counters, state_.settings),
-      website_(ports.http, ports.clock),
-      sleepGuard_(ports.power),
       closeGuard_(ports.dialog, state_),
       startWithWindows_(ports.dialog, ports.startupShortcut, runLog_),
-      windowScan_(ports.windows),
-      fileLook_(ports.fileTimes, ports.clock),
-      notifier_(ports.post, ports.clock, runLog_) {
+      notifier_(ports.post, ports.clock, runLog_),
+      supervisor_(SupervisorPorts{ports.clock, board_, ports.windows, ports.http, ports.fileTimes,
+                                  ports.displayDevices, ports.shutdown, ports.power},
+                  SupervisedState{state_.settings, state_.tick, state_.link, state_.counters,
+                                  state_.baselineAdapterCount},
+                  *this) {
     board_.AttachSerialPort(serialPort_.get());
-    door_.FollowPause(&pause_);
 }
 
 // Esc ends the dialog without a handler of ours: the port is released here at the
@@ -98,13 +98,12 @@ bool CMonitorDlg::OnInitDialog() {
     dlg_.SetIcon(icon_, false);
     RangeSliders();
     NarrowWindow();
-    state_.baselineAdapterCount = static_cast<std::uint8_t>(adapterWatch_.TakeBaseline(ports_.displayDevices) & 0xFF);
+    supervisor_.TakeAdapterBaseline();
     const std::string configNote = torvik::InitConfig(state_.settings, dlg_);
     ReadPreviousRun();  // before this run adds its own lines
-    door_.LoadHistory();
-    previousRun_ = WithRecordedCause(previousRun_, door_.Records(), ports_.clock);
-    RecoverWebsiteFailures();  // before anything saves config.inf
-    fileRule_.Started(ports_.clock.MonotonicMs());
+    supervisor_.LoadHistory();
+    previousRun_ = WithRecordedCause(previousRun_, supervisor_.door().Records(), ports_.clock);
+    supervisor_.Begin(previousRun_);  // before anything else saves config.inf
     RunLog::EnsureRunLog();
     SetCaptionsAndTabs();
     // The menu entries come once the settings have given the language; the about
@@ -122,11 +121,9 @@ bool CMonitorDlg::OnInitDialog() {
     if (state_.settings.titleCut) AppendLog(TextOf(PromptText::TitleCut, state_.settings.language));
     if (!shortcutNote.empty()) AppendLog(shortcutNote);
     LogPreviousRun();
-    RestorePause();  // after the previous run's line, which may say why a pause is on
+    supervisor_.RestorePause();  // after the previous run's line, which may say why a pause is on
     StartNotifications();
-    door_.SayHistoryState();  // once the owner's chat app can be told too
-    WatchResetLimit();
-    state_.counters.adaptersNow = state_.baselineAdapterCount;
+    supervisor_.Announce();  // once the owner's chat app can be told too
     StartMetrics();
     dlg_.EnableItem(ctl::kSave, false);  // loading the settings touched the edits
     // The first tab stop is "Reset now", where Space or Enter would reset the PC:
@@ -198,8 +195,8 @@ DialogReply CMonitorDlg::OnSysCommand(const DialogEvent& event) {
         if (!notifier_.Enabled()) return kDefault;
         notifier_.SendTest();
         return kHandled;
-    case kPauseCommand: StartPause(kPauseMenuMinutes); return kHandled;
-    case kResumeCommand: EndPause(ResumedLine(state_.settings.language)); return kHandled;
+    case kPauseCommand: supervisor_.StartPause(kPauseMenuMinutes); return kHandled;
+    case kResumeCommand: supervisor_.EndPause(ResumedLine(state_.settings.language)); return kHandled;
     default: return kDefault;
     }
 }

@@ -31,15 +31,8 @@
 #include "platform/SerialDevice.h"
 #include "storage/LastRun.h"
 #include "storage/RunLog.h"
-#include "supervision/AdapterFailureWatch.h"
-#include "supervision/FileLookProbe.h"
-#include "supervision/HungWindowRule.h"
-#include "supervision/MaintenancePause.h"
-#include "supervision/ResetDoor.h"
-#include "supervision/SleepGuard.h"
-#include "supervision/WatchedFileRule.h"
-#include "supervision/WebsiteProbe.h"
-#include "supervision/WindowScan.h"
+#include "supervision/Supervisor.h"
+#include "supervision/SupervisorEvents.h"
 #include "ui/PaneGeometry.h"
 
 namespace torvik {
@@ -65,7 +58,7 @@ struct Ports {
 // The version the window's caption and the metrics show.
 constexpr const char* kProgramVersion = "9.00";
 
-class CMonitorDlg : public DialogHandler {
+class CMonitorDlg : public DialogHandler, private SupervisorEvents {
 public:
     explicit CMonitorDlg(Ports ports);
     ~CMonitorDlg() override;
@@ -81,25 +74,16 @@ public:
     BoardLink& board() { return board_; }
 
     // The one way to log: a timestamped line on screen and in RunLog.txt.
-    void AppendLog(const std::string& message) { runLog_.AppendLog(message); }
+    void AppendLog(const std::string& message) override { runLog_.AppendLog(message); }
     // The one writer of the status line: composes it from the facts of now.
     void ShowStatusLine();
     // Starts the device search, or joins the one under way; it goes on on its own timer.
     void SearchDevice();
     bool SearchUnderWay() const { return search_.UnderWay(); }
-    // One pass of the periodic health checks.
-    void RunHealthChecks();
-    // Applies the website answer that came in since the last look (each tick looks).
-    void PollWebsiteProbe();
-    bool WebsiteRequestInFlight() const { return website_.InFlight(); }
-    // True from the moment Windows ends the session (or Torvik restarts it) until that is called off.
-    bool SessionEnding() const { return door_.SessionEnding(); }
-    // Applies the window titles read since the last look (each tick looks).
-    void PollWindowScan();
-    bool WindowScanBusy() const { return windowScan_.Busy(); }
-    // Applies the watched file's look that came in since the last look (each tick looks).
-    void PollFileLook();
-    bool FileLookInFlight() const { return fileLook_.InFlight(); }
+    // The watch, the rules and every reset: all of it runs in the supervisor.
+    Supervisor& supervisor() { return supervisor_; }
+    // What the controls show now of what the rules watch: handed to the supervisor once per tick.
+    WatchInputs TakeWatchInputs();
 
 private:
     using Handler = DialogReply (CMonitorDlg::*)(const DialogEvent&);
@@ -124,9 +108,6 @@ private:
     // The end of the Windows session: the board is given its longest timeout.
     DialogReply OnQueryEndSession(const DialogEvent& event);
     DialogReply OnEndSession(const DialogEvent& event);
-    void HoldBoardThroughSessionEnd(bool hold);
-    void EndHoldTheSessionOutlived();  // each one-second step
-    std::uint8_t CurrentFeedByte() const;
 
     // Settings controls.
     DialogReply OnSliderScroll(const DialogEvent& event);
@@ -158,18 +139,13 @@ private:
     DialogReply OnPickProgram(const DialogEvent& event);
     DialogReply OnProgramTest(const DialogEvent& event);
     DialogReply OnWebsiteTest(const DialogEvent& event);
-    bool AskWhetherProgramRuns(WindowScan::Purpose purpose);
-    void ApplyWindowTitles(const WindowScan::Request& request, const std::vector<std::string>& titles,
-                           const std::vector<bool>& hung);
-    // The rest of the pass, once the program rule has judged: `program` is its verdict, if it asks for a reset.
-    void RunHealthChecksAfterProgram(const ResetVerdict* program);
-    bool ProgramHungTooLong(const std::string& appName, const std::vector<std::string>& titles,
-                            const std::vector<bool>& hung);
-    void ApplyFileLook(const FileLook& look);
-    void StartWebsiteProbe(WebsiteProbe::Purpose purpose);
-    void TakeWebsiteAnswer();  // applies the answer that has come, if any
-    void ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachable);
-    void RecoverWebsiteFailures();  // at start-up, from the reset history
+
+    // What the supervisor says (SupervisorEvents).
+    void Notify(const char* event, const std::string& text) override { notifier_.Send(event, text); }
+    void SaveSettings() override { SaveConfig(); }
+    void StatusChanged() override;
+    void SearchForBoard() override { SearchDevice(); }
+    void ShowWindowTitles(const std::vector<std::string>& titles) override;
 
     void ReleasePort();  // the OK and close paths: nothing is written to the port after this
     void AddAboutMenuEntry();
@@ -177,10 +153,9 @@ private:
     void NarrowWindow();
     void SetCaptionsAndTabs();
     void SupervisionTick();
+    void ShowStatusPanel();
     DeviceSearchContext SearchContext();
     void ShowSearchStep(const SearchStep& step);  // what the search's step came to, on screen and in the log
-    void OneSecondStep();
-    void SendTimeDisplayNow();  // the local time on the board's display
 
     // The operator's view: how the previous run ended, and the metrics.
     void ReadPreviousRun();
@@ -189,9 +164,6 @@ private:
     void ListenForMetrics();
     void RetryMetrics();  // each one-second step: a failed listen is tried again once a minute
     void PublishMetrics();
-    void NoteWebsiteProbe(bool reachable);  // the pass's last probe, for the metrics
-    void WatchLinkEvents();  // logs a board lost and found again
-    void WatchResetLimit();
     void StartNotifications();  // where messages go, the start message and the menu's test entry
 
     // Scripts and the maintenance pause.
@@ -201,28 +173,17 @@ private:
     int RunResetCommand(const ScriptCommand& command, std::string& out);
     int RunStatusCommand(const ScriptCommand& command, std::string& out);
     int RunHelpCommand(const ScriptCommand& command, std::string& out);
-    void StartPause(int minutes);
-    void EndPause(const std::string& line);
-    void SayPause(const std::string& line);
-    void RestorePause();
-    void WatchPause();  // each one-second step: the end by time, the status line, the menu
-    void SavePause();
     void AddPauseMenuEntries();
 
     Ports ports_;
     DialogPort& dlg_;
     AppState state_;
     IconHandle icon_ = 0;
-    bool restartBoxOpen_ = false;  // a failure box of the scheduled restart waits for OK
     std::unique_ptr<CSerialPort> serialPort_;
     RunLog runLog_;
     HidChannel hid_;
     BoardLink board_;
-    ResetDoor door_;  // every reset goes through it
     DeviceSearch search_;
-    WebsiteProbe website_;
-    bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
-    SleepGuard sleepGuard_;
     CloseGuard closeGuard_;
     StartWithWindowsEntry startWithWindows_;
     LastRun previousRun_;
@@ -233,21 +194,8 @@ private:
         long long retryAtMs = -1;  // when a failed listen is tried again; -1 none due
     };
     MetricsListen metricsListen_;
-    struct LinkSeen {
-        bool linked = false;  // as last seen
-        bool lost = false;    // lost and not found again since
-        std::string where;    // "COM4" or "HID"
-    };
-    LinkSeen linkSeen_;
-    WindowScan windowScan_;
-    AdapterFailureWatch adapterWatch_;
-    HungWindowRule hungRule_;
-    WatchedFileRule fileRule_;
-    FileLookProbe fileLook_;
-    MaintenancePause pause_;
     Notifier notifier_;
-    int limitEpisodesNotified_ = 0;  // reset-limit episodes the owner was told of
-    int historyFailuresNotified_ = 0;  // unwritable-history warnings the owner was told of
+    Supervisor supervisor_;  // last: its workers end first, and it calls the members above
 };
 
 }  // namespace torvik

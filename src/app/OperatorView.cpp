@@ -104,17 +104,19 @@ void CMonitorDlg::PublishMetrics() {
     s.watchedWindowHungSeconds = c.hungSeconds;
     s.watchedFileAgeSeconds = state_.settings.watchFile.empty() ? -1 : c.fileAgeSeconds;
     if (!state_.settings.watchFile.empty())
-        s.watchedFileLookAgeSeconds = (ports_.clock.MonotonicMs() - fileLook_.LastReturnedMs()) / 1000.0;
-    s.resetsInWindow = door_.ResetsInWindow();
-    s.resetLimitReached = door_.LimitReached();
+        s.watchedFileLookAgeSeconds = (ports_.clock.MonotonicMs() - supervisor_.FileLookReturnedMs()) / 1000.0;
+    ResetDoor& door = supervisor_.door();
+    s.resetsInWindow = door.ResetsInWindow();
+    s.resetLimitReached = door.LimitReached();
     s.runLogWritable = runLog_.writable();
-    s.resetHistoryWritable = door_.HistoryWritable();
+    s.resetHistoryWritable = door.HistoryWritable();
     const NotifyCounts notified = notifier_.counts();
     s.notificationsSent = notified.sent;
     s.notificationsFailed = notified.failed;
     s.notificationsDropped = notified.dropped;
-    s.paused = pause_.On();
-    s.pauseRemainingSeconds = pause_.RemainingSeconds(ports_.clock.MonotonicMs());
+    const MaintenancePause& pause = supervisor_.pause();
+    s.paused = pause.On();
+    s.pauseRemainingSeconds = pause.RemainingSeconds(ports_.clock.MonotonicMs());
     ports_.metrics.Publish(RenderMetrics(s));
 }
 
@@ -122,11 +124,11 @@ void CMonitorDlg::ShowStatusLine() {
     StatusFacts facts;
     facts.linked = state_.link.connected;
     facts.searchText = SearchOutcomeText(search_.Outcome(), state_.settings.language);
-    facts.limitReached = door_.LimitReached();
-    facts.paused = pause_.On();
-    if (facts.paused) facts.pauseEnds = ports_.clock.LocalAt(pause_.until());
+    facts.limitReached = supervisor_.door().LimitReached();
+    facts.paused = supervisor_.pause().On();
+    if (facts.paused) facts.pauseEnds = ports_.clock.LocalAt(supervisor_.pause().until());
     facts.runLogUnwritable = !runLog_.writable();
-    facts.historyUnwritable = state_.settings.resetLimit > 0 && !door_.HistoryWritable();
+    facts.historyUnwritable = state_.settings.resetLimit > 0 && !supervisor_.door().HistoryWritable();
     facts.language = state_.settings.language;
     const std::string line = ComposeStatusLine(facts);
     if (line != dlg_.GetItemText(ctl::kStatusLine)) dlg_.SetItemText(ctl::kStatusLine, line);
@@ -144,37 +146,6 @@ void CMonitorDlg::ShowSearchStep(const SearchStep& step) {
     if (step.firstOfRun) AppendLog(SearchOutcomeText(search_.Outcome(), language));
     if (state_.link.connected && state_.link.versionClass > 8)
         for (int id : kDisplayGroup) dlg_.EnableItem(id, true);
-}
-
-void CMonitorDlg::NoteWebsiteProbe(bool reachable) {
-    OperatorCounters& c = state_.counters;
-    if (c.websiteAskedMs < 0) return;  // nothing was asked: no site is watched
-    c.websiteLastResult = reachable ? 1 : 0;
-    c.websiteLastSeconds = (ports_.clock.MonotonicMs() - c.websiteAskedMs) / 1000.0;
-    c.websiteAskedMs = -1;
-}
-
-// Once per event: a board that stays away logs nothing more, and the first link of
-// the run is the search's own line.
-void CMonitorDlg::WatchLinkEvents() {
-    const LinkState& link = state_.link;
-    const LanguageIndex language = state_.settings.language;
-    if (linkSeen_.linked && !link.connected) {
-        const std::string line = std::string(TextOf(PromptText::LinkLost, language)) + " (" + linkSeen_.where + ")";
-        AppendLog(line);
-        notifier_.Send("link_lost", line);
-        linkSeen_.lost = true;
-    }
-    if (link.connected) {
-        linkSeen_.where = BoardPortName(link);
-        if (!linkSeen_.linked && linkSeen_.lost) {
-            const std::string line = std::string(TextOf(PromptText::LinkedAgain, language)) + " (" + linkSeen_.where + ")";
-            AppendLog(line);
-            notifier_.Send("link_found", line);
-            linkSeen_.lost = false;
-        }
-    }
-    linkSeen_.linked = link.connected;
 }
 
 }  // namespace torvik

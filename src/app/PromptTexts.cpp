@@ -12,8 +12,6 @@ const char* const kPromptTexts[] = {
     "%d seconds later.\r\n\r\nClose Torvik?",
     "看门狗已连接。关闭 Torvik 后将不再喂狗，看门狗会在 %d 秒后重启这台电脑。\r\n\r\n确定关闭 Torvik 吗？",
     "Start with Windows", "开机自动运行",
-    "WatchDog link lost!", "看门狗连接断开!",
-    "WatchDog linked again", "看门狗重新连接",
     "Start with Windows points to %s; choose the entry to point it here.",
     "开机自动运行指向 %s；选择此菜单项可改为指向本程序。",
     "The watched title is longer than 127 bytes; its first 127 are watched.",

@@ -1,5 +1,5 @@
 // Texts the window shows beyond the captions of the text table: the question
-// before closing, the start-up menu entry and the link events of the log. Same form as the table: an
+// before closing, the start-up menu entry and the status line warnings. Same form as the table: an
 // English/Chinese (GBK) pair per entry, picked by LanguageIndex.
 #pragma once
 
@@ -13,8 +13,6 @@ enum class PromptText : int {
     CloseTitle = 0,
     CloseQuestion,  // holds one %d: the board's timeout in seconds
     StartWithWindows,
-    LinkLost,     // followed by " (COM4)" or " (HID)"
-    LinkedAgain,  // likewise
     StartupShortcutElsewhere,  // holds one %s: where the shortcut points
     TitleCut,     // the file's watched title was cut to what the probe reads
     RunLogNotWritable,  // shown on the status line

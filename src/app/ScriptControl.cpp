@@ -1,10 +1,11 @@
 // What a script asks of the running copy (through a second start of the program),
-// and the maintenance pause it and the system menu can start and end.
+// and the system menu's entries of the maintenance pause.
 #include <cstdio>
 
 #include "app/MonitorDlg.h"
 #include "app/ScriptClient.h"
 #include "app/ScriptTexts.h"
+#include "supervision/PauseTexts.h"
 #include "storage/ConfigFile.h"
 #include "storage/StoredTime.h"
 #include "supervision/StatusPanel.h"
@@ -12,11 +13,6 @@
 
 namespace torvik {
 namespace {
-
-// The local time of a UTC instant, as a person reads it.
-std::string HourMinute(Clock& clock, long long utcSeconds) {
-    return FormatHourMinute(clock.LocalAt(utcSeconds));
-}
 
 // The last result of a watched target, as the status command prints it.
 std::string LastResult(int result, const char* good, const char* bad) {
@@ -52,17 +48,17 @@ DialogReply CMonitorDlg::OnScriptCommand(const DialogEvent& event) {
 }
 
 int CMonitorDlg::RunPauseCommand(const ScriptCommand& command, std::string& out) {
-    StartPause(command.minutes);
-    out = "Supervision paused until " + FormatLocalTime(ports_.clock.LocalAt(pause_.until())) + ".\r\n";
+    supervisor_.StartPause(command.minutes);
+    out = "Supervision paused until " + FormatLocalTime(ports_.clock.LocalAt(supervisor_.pause().until())) + ".\r\n";
     return kExitDone;
 }
 
 int CMonitorDlg::RunResumeCommand(const ScriptCommand&, std::string& out) {
-    if (!pause_.On()) {
+    if (!supervisor_.pause().On()) {
         out = "No pause is on.\r\n";
         return kExitDone;
     }
-    EndPause(ResumedLine(state_.settings.language));
+    supervisor_.EndPause(ResumedLine(state_.settings.language));
     out = "Supervision resumed.\r\n";
     return kExitDone;
 }
@@ -70,7 +66,7 @@ int CMonitorDlg::RunResumeCommand(const ScriptCommand&, std::string& out) {
 int CMonitorDlg::RunResetCommand(const ScriptCommand& command, std::string& out) {
     const ResetVerdict verdict{ResetCause::Command, ResetRequestedLine(command.reason, state_.settings.language),
                                command.reason};
-    switch (door_.RequestReset(verdict)) {
+    switch (supervisor_.RequestReset(verdict)) {
     case ResetOutcome::Sent:
         out = "Reset sent to the board.\r\n";
         return kExitDone;
@@ -104,7 +100,8 @@ int CMonitorDlg::RunStatusCommand(const ScriptCommand&, std::string& out) {
     line(c.lastFeedMs < 0 ? "Last feed: none"
                           : "Last feed: " + std::to_string((ports_.clock.MonotonicMs() - c.lastFeedMs) / 1000) +
                                 " s ago");
-    line(pause_.On() ? "Paused until: " + FormatLocalTime(ports_.clock.LocalAt(pause_.until())) : "Paused: no");
+    const MaintenancePause& pause = supervisor_.pause();
+    line(pause.On() ? "Paused until: " + FormatLocalTime(ports_.clock.LocalAt(pause.until())) : "Paused: no");
     const std::string program = dlg_.GetItemText(ctl::kProgramEdit);
     line(program.empty() ? "Program: not watched"
                          : "Program: \"" + program + "\" " + LastResult(c.programLastResult, "running", "not running"));
@@ -117,7 +114,7 @@ int CMonitorDlg::RunStatusCommand(const ScriptCommand&, std::string& out) {
         const long long remaining = RemainingSeconds(settings.restartDays, state_.tick.uptimeSeconds);
         const long long at = ports_.clock.UtcSeconds() + (remaining > 0 ? remaining : 0);
         line("Scheduled restart: " + FormatLocalTime(ports_.clock.LocalAt(at)) +
-             (pause_.On() ? " (held by the pause)" : ""));
+             (pause.On() ? " (held by the pause)" : ""));
     }
     return kExitDone;
 }
@@ -125,64 +122,6 @@ int CMonitorDlg::RunStatusCommand(const ScriptCommand&, std::string& out) {
 int CMonitorDlg::RunHelpCommand(const ScriptCommand&, std::string& out) {
     out = ScriptUsage();
     return kExitDone;
-}
-
-void CMonitorDlg::StartPause(int minutes) {
-    pause_.Start(ports_.clock.MonotonicMs(), ports_.clock.UtcSeconds(), static_cast<long long>(minutes) * 60);
-    SayPause(PausedLine(HourMinute(ports_.clock, pause_.until()), minutes, state_.settings.language));
-    SavePause();
-    WatchPause();
-}
-
-// A pause begun or ended goes to the log and to the owner's chat app.
-void CMonitorDlg::SayPause(const std::string& line) {
-    AppendLog(line);
-    notifier_.Send("pause", line);
-}
-
-void CMonitorDlg::EndPause(const std::string& line) {
-    if (!pause_.On()) return;
-    pause_.Resume();
-    SayPause(line);
-    SavePause();
-    WatchPause();
-}
-
-// A pause given before a restart of Torvik or of the PC goes on until its time.
-void CMonitorDlg::RestorePause() {
-    if (state_.settings.pauseUntil.empty()) return;
-    long long saved = 0;
-    if (!ParseStoredTime(state_.settings.pauseUntil, ports_.clock, saved)) {
-        state_.settings.pauseUntil.clear();  // not a time: no pause, and the next save drops it
-        return;
-    }
-    const long long nowMs = ports_.clock.MonotonicMs();
-    pause_.Restore(saved, nowMs, ports_.clock.UtcSeconds());
-    if (pause_.On())
-        AppendLog(PausedLine(HourMinute(ports_.clock, pause_.until()),
-                             static_cast<int>((pause_.RemainingSeconds(nowMs) + 59) / 60), state_.settings.language));
-    else
-        AppendLog(PauseEndedLine(state_.settings.language));
-    SavePause();
-    WatchPause();
-}
-
-void CMonitorDlg::SavePause() {
-    const std::string until = pause_.On() ? FormatUtc(pause_.until()) : std::string();
-    if (state_.settings.pauseUntil == until) return;
-    state_.settings.pauseUntil = until;
-    SaveConfig();
-}
-
-void CMonitorDlg::WatchPause() {
-    if (pause_.Watch(ports_.clock.MonotonicMs(), ports_.clock.UtcSeconds()) == MaintenancePause::Change::Ended) {
-        SayPause(PauseEndedLine(state_.settings.language));
-        SavePause();
-    }
-    ShowStatusLine();
-    if (!dlg_.HasSystemMenu()) return;
-    dlg_.EnableSystemMenuItem(kPauseCommand, !pause_.On());
-    dlg_.EnableSystemMenuItem(kResumeCommand, pause_.On());
 }
 
 void CMonitorDlg::AddPauseMenuEntries() {

@@ -24,18 +24,6 @@ std::string HeldByAnotherUserText(LanguageIndex language) {
                                "this folder, so this one ends.";
 }
 
-std::string PausedLine(const std::string& until, int minutes, LanguageIndex language) {
-    const std::string n = std::to_string(minutes);
-    return Chinese(language) ? "暂停监控至 " + until + " (" + n + " 分钟)。"
-                             : "Supervision paused until " + until + " (" + n + " minutes).";
-}
-
-std::string ResumedLine(LanguageIndex language) { return Chinese(language) ? "恢复监控。" : "Supervision resumed."; }
-
-std::string PauseEndedLine(LanguageIndex language) {
-    return Chinese(language) ? "恢复监控(暂停结束)。" : "Supervision resumed (the pause ended).";
-}
-
 std::string PausedStatusText(const std::string& until, LanguageIndex language) {
     return (Chinese(language) ? "暂停监控至 " : "Paused until ") + until;
 }

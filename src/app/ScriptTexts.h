@@ -14,9 +14,6 @@ std::string ScriptRefusedLine(const std::string& user, LanguageIndex language);
 // A second start that finds the folder's copy running for another user.
 std::string HeldByAnotherUserText(LanguageIndex language);
 // `until` is "HH:MM".
-std::string PausedLine(const std::string& until, int minutes, LanguageIndex language);
-std::string ResumedLine(LanguageIndex language);
-std::string PauseEndedLine(LanguageIndex language);
 std::string PausedStatusText(const std::string& until, LanguageIndex language);
 std::string PauseMenuText(LanguageIndex language);
 std::string ResumeMenuText(LanguageIndex language);

@@ -85,7 +85,7 @@ DialogReply CMonitorDlg::OnVideoCardCheck(const DialogEvent&) {
 DialogReply CMonitorDlg::OnShowTimeCheck(const DialogEvent&) {
     dlg_.EnableItem(ctl::kSave, true);
     state_.tick.cycleCounter = 0;
-    if (IsChecked(dlg_, ctl::kShowTimeCheck)) SendTimeDisplayNow();
+    if (IsChecked(dlg_, ctl::kShowTimeCheck)) supervisor_.SendTimeDisplay();
     SaveConfig();
     dlg_.EnableItem(ctl::kSave, true);
     return kHandled;
@@ -119,7 +119,7 @@ DialogReply CMonitorDlg::OnSetDeviceNumber(const DialogEvent&) {
 }
 
 DialogReply CMonitorDlg::OnResetNow(const DialogEvent&) {
-    door_.RequestReset({ResetCause::ResetNow, "", ""});
+    supervisor_.RequestReset({ResetCause::ResetNow, "", ""});
     return kHandled;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "base/LogSink.h"
 #include "platform/Clock.h"
 #include "platform/DialogPort.h"
 
@@ -14,13 +15,13 @@ constexpr const char* kRunLogFile = "RunLog.txt";
 constexpr std::size_t kLogScreenLimit = 10240;  // bytes kept on screen
 constexpr std::size_t kLogLineLimit = 511;      // bytes of one line, leading CR LF included
 
-class RunLog {
+class RunLog : public LogSink {
 public:
     RunLog(DialogPort& dialog, Clock& clock) : dialog_(dialog), clock_(clock) {}
 
     // Formats the message as a line, shows it and appends it to the file; the
     // line is on the disk when this returns.
-    void AppendLog(const std::string& message);
+    void AppendLog(const std::string& message) override;
     // Creates RunLog.txt with its header line when it does not exist.
     static void EnsureRunLog();
     // The Clear button: empties the on-screen log; the file keeps everything.

@@ -3,6 +3,13 @@
 // pass that saw it hung. A pass that sees it answer again starts the clock afresh.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/TextTable.h"
+#include "supervision/ResetVerdict.h"
+
 namespace torvik {
 
 class HungWindowRule {
@@ -17,6 +24,11 @@ public:
         if (hungSinceMs_ < 0) hungSinceMs_ = nowMs;
         return nowMs - hungSinceMs_ >= static_cast<long long>(limitSeconds) * 1000;
     }
+    // A pass over the titles read for `appName` (none when the program is missing or
+    // not watched): a reset once every window of the title has been hung too long.
+    std::optional<ResetVerdict> Judge(const std::string& appName, const std::vector<std::string>& titles,
+                                      const std::vector<bool>& hung, long long nowMs, int limitSeconds,
+                                      const std::string& recordTitle, LanguageIndex language);
     // The window is gone, or not watched: nothing is hung.
     void Forget() { hungSinceMs_ = -1; }
     double HungSeconds(long long nowMs) const { return hungSinceMs_ < 0 ? 0 : (nowMs - hungSinceMs_) / 1000.0; }

@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "base/LogSink.h"
 #include "base/ResetCause.h"
 #include "device/CommandProtocol.h"
 #include "device/LinkState.h"
 #include "platform/Clock.h"
-#include "storage/RunLog.h"
 #include "storage/Settings.h"
 #include "supervision/MaintenancePause.h"
 #include "supervision/OperatorCounters.h"
 #include "supervision/ResetHistory.h"
+#include "supervision/ResetVerdict.h"
 
 namespace torvik {
 
@@ -23,15 +24,6 @@ namespace torvik {
 constexpr int kResetLimitMax = 100;
 constexpr int kResetLimitHoursDefault = 24;
 constexpr int kResetLimitHoursMax = 720;
-
-// What a rule (or a button, or a script) asks of the door: the cause, the line that
-// says why (empty where the cause says it alone) and the record's detail (the title,
-// host, path or reason).
-struct ResetVerdict {
-    ResetCause cause = ResetCause::Program;
-    std::string reasonLine;
-    std::string detail;
-};
 
 // What came of a request.
 enum class ResetOutcome {
@@ -49,7 +41,7 @@ constexpr long long kLongestSessionHoldMs = 10 * 60 * 1000;
 
 class ResetDoor {
 public:
-    ResetDoor(BoardLink& board, const LinkState& link, RunLog& log, Clock& clock, OperatorCounters& counters,
+    ResetDoor(BoardLink& board, const LinkState& link, LogSink& log, Clock& clock, OperatorCounters& counters,
               const Settings& settings)
         : board_(board), link_(link), log_(log), clock_(clock), counters_(counters), settings_(settings) {}
 
@@ -104,7 +96,7 @@ private:
 
     BoardLink& board_;
     const LinkState& link_;
-    RunLog& log_;
+    LogSink& log_;
     Clock& clock_;
     OperatorCounters& counters_;
     const Settings& settings_;

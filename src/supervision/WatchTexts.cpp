@@ -61,4 +61,12 @@ const char* LimitStatusText(LanguageIndex language) {
     return Chinese(language) ? "已达到重启次数上限" : "Reset limit reached";
 }
 
+std::string LinkLostLine(const std::string& where, LanguageIndex language) {
+    return (Chinese(language) ? "看门狗连接断开! (" : "WatchDog link lost! (") + where + ")";
+}
+
+std::string LinkedAgainLine(const std::string& where, LanguageIndex language) {
+    return (Chinese(language) ? "看门狗重新连接 (" : "WatchDog linked again (") + where + ")";
+}
+
 }  // namespace torvik

@@ -22,6 +22,9 @@ const char* HistoryNotWritableLine(LanguageIndex language);
 std::string HistoryAheadLine(int count, LanguageIndex language);
 // A session's end that did not come within the hold's time: the rules are back on.
 const char* SessionDidNotEndLine(LanguageIndex language);
+// The board lost, and found again; `where` is "COM4" or "HID".
+std::string LinkLostLine(const std::string& where, LanguageIndex language);
+std::string LinkedAgainLine(const std::string& where, LanguageIndex language);
 // The status line while a linked board is kept from resetting the PC by the limit.
 const char* LimitStatusText(LanguageIndex language);
 

@@ -12,8 +12,13 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
+#include "base/TextTable.h"
 #include "platform/FileTimes.h"
+#include "supervision/ResetVerdict.h"
+#include "supervision/WatchTexts.h"
 
 namespace torvik {
 
@@ -73,6 +78,15 @@ public:
             return v;
         default: return v;  // access refused: nothing is known, nothing is counted
         }
+    }
+
+    // The limit the settings give; unset, the default.
+    static int LimitSeconds(int configured) { return configured > 0 ? configured : kWatchFileSecondsDefault; }
+    // The reset a verdict asks for, if any.
+    static std::optional<ResetVerdict> ResetFor(const FileVerdict& verdict, const std::string& path, int limitSeconds,
+                                                LanguageIndex language) {
+        if (!verdict.stale) return std::nullopt;
+        return ResetVerdict{ResetCause::File, FileStaleLine(path, limitSeconds, language), path};
     }
 
 private:

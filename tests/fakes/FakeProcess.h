@@ -15,9 +15,6 @@
 #include "FakeShutdown.h"
 #include "FakeStartupShortcut.h"
 #include "ScratchFolder.h"
-#include <chrono>
-#include <thread>
-
 #include "app/MonitorDlg.h"
 
 namespace torvik::testing {
@@ -74,23 +71,12 @@ struct FakeProcess {
         com.exists = true;
         Seconds(3);
     }
-    // Waits for the website request out now, then lets the window take its answer.
-    void WaitForWebsiteAnswer() {
-        while (window.WebsiteRequestInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        window.PollWebsiteProbe();
-    }
-    // Waits until every window scan asked for has finished and its answer is applied.
-    void WaitForWindowScan() {
-        while (window.WindowScanBusy()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            window.PollWindowScan();
-        }
-    }
-    // Waits for the watched file's look out now, then lets the window take it.
-    void WaitForFileLook() {
-        while (window.FileLookInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        window.PollFileLook();
-    }
+    // One health-check pass with what the controls show now.
+    void PassNow() { window.supervisor().RunHealthChecks(window.TakeWatchInputs()); }
+    // Waits for every worker out now (titles, website, file) and lets the supervisor take each answer.
+    void SettleWorkers() { window.supervisor().Settle(); }
+    // What the workers have brought, taken as a tick takes it.
+    void TakeAnswers() { window.supervisor().TakeAnswers(window.TakeWatchInputs()); }
     AppState& state() { return window.state(); }
     LinkState& link() { return window.state().link; }
 };

@@ -26,10 +26,8 @@ struct LinkedProcess : FakeProcess {
     void PassAfter(int seconds) {
         clock.ms += seconds * 1000LL;
         fileTimes.Advance(seconds);
-        window.RunHealthChecks();
-        WaitForWindowScan();
-        WaitForWebsiteAnswer();
-        WaitForFileLook();
+        PassNow();
+        SettleWorkers();
     }
 };
 

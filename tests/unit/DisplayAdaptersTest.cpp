@@ -39,8 +39,8 @@ struct AdapterWatch : FakeProcess {
     int ResetsInPassWith(std::vector<Adapter> present) {
         display.adapters = std::move(present);
         const std::size_t before = board.Count(RecordKind::ResetNow);
-        window.RunHealthChecks();
-        WaitForWebsiteAnswer();
+        PassNow();
+        SettleWorkers();
         return static_cast<int>(board.Count(RecordKind::ResetNow) - before);
     }
 };

@@ -175,9 +175,9 @@ TEST(WatchedFile, ALookThatNeverReturnsCountsAsAFileThatDidNotChange) {
     const auto stuckPass = [&r] {
         r.clock.ms += 19000;
         r.fileTimes.Advance(20);
-        r.window.RunHealthChecks();
+        r.PassNow();
         r.clock.ms += 1000;
-        r.window.PollFileLook();
+        r.TakeAnswers();
     };
     const auto metric = [&r](const std::string& name) {
         r.dialog.Timer();
@@ -213,7 +213,7 @@ TEST(WatchedFile, ALookThatNeverReturnsCountsAsAFileThatDidNotChange) {
 
     // Once the look returns, the next pass looks again and the file is read afresh.
     r.fileTimes.Release();
-    r.WaitForFileLook();
+    r.SettleWorkers();
     r.fileTimes.Write(path);
     const std::size_t resets = r.Resets();
     r.PassAfter(20);

@@ -381,7 +381,7 @@ TEST(NotifyEvents, TheStartMessageSaysHowThePreviousRunEnded) {
         FakeBoard board(first.clock);
         board.OnSerial(first.serial.Port("COM1"));
         first.Seconds(20);  // the pass finds no "Miner"
-        first.WaitForWindowScan();
+        first.SettleWorkers();
         ASSERT_EQ(board.Count(RecordKind::ResetNow), 1u);
         EXPECT_EQ(first.post.count(), 1u) << "a reset is told by the next start, never delayed to send";
     }
@@ -423,7 +423,7 @@ TEST(NotifyEvents, TheResetLimitReachedIsSentOnce) {
     board.OnSerial(p.serial.Port("COM1"));
     for (int pass = 0; pass < 4; ++pass) {
         p.Seconds(20);
-        p.WaitForWindowScan();
+        p.SettleWorkers();
     }
     p.Settle();
     ASSERT_EQ(board.Count(RecordKind::ResetNow), 1u);

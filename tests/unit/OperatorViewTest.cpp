@@ -44,7 +44,7 @@ TEST(Metrics, ServedFiguresFollowTheFeedingAndTheResets) {
     EXPECT_TRUE(p.Published("torvik_running_seconds 10\n"));
     p.windows.windows.clear();  // the watched program goes away
     p.Seconds(10);
-    p.WaitForWindowScan();  // the pass's titles are read on a worker
+    p.SettleWorkers();  // the pass's titles are read on a worker
     p.Seconds(1);           // the next step publishes what the pass did
     EXPECT_EQ(board.Count(RecordKind::ResetNow), 1u);
     EXPECT_TRUE(p.Published("torvik_reset_commands_total{reason=\"program\"} 1\n")) << p.metrics.published;
@@ -172,7 +172,7 @@ TEST(PreviousRun, TheSecondRunSaysHowTheFirstEnded) {
         FakeBoard board(first.clock);
         board.OnSerial(first.serial.Port("COM1"));
         first.Seconds(20);  // the pass finds no "Miner"
-        first.WaitForWindowScan();
+        first.SettleWorkers();
         ASSERT_EQ(board.Count(RecordKind::ResetNow), 1u);
         EXPECT_EQ(first.Log().find("Last run"), std::string::npos) << "a first run has nothing to tell";
     }
@@ -268,7 +268,7 @@ TEST(Metrics, TheWebsitesLastProbeAndItsDurationAreServed) {
     ASSERT_TRUE(p.http.WaitForRequests(1));
     p.clock.ms += 2500;  // the site takes 2.5 s to say no
     p.http.Answer(false);
-    p.WaitForWebsiteAnswer();
+    p.SettleWorkers();
     p.Seconds(1);
     EXPECT_TRUE(p.Published("torvik_website_last_probe_success 0\n")) << p.metrics.published;
     EXPECT_TRUE(p.Published("torvik_website_last_probe_duration_seconds 2.5\n")) << p.metrics.published;

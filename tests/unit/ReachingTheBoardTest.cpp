@@ -77,7 +77,7 @@ TEST(ReachingTheBoard, WithoutABoardTheLastListedPortHearsOnlyTheProbe) {
     p.serial.Port("COM9");  // silent, listed last
     for (int pass = 0; pass < 2; ++pass) {
         p.Seconds(20);  // a health pass: "Miner" is not running
-        p.WaitForWindowScan();
+        p.SettleWorkers();
     }
     p.dialog.Click(ctl::kResetNow);
     p.dialog.Click(ctl::kDisableWatchdog);

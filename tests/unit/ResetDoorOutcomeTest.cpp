@@ -10,6 +10,7 @@
 #include "FakeDialog.h"
 #include "FakeHidDevices.h"
 #include "ScratchFolder.h"
+#include "storage/RunLog.h"
 #include "supervision/ResetDoor.h"
 #include "supervision/WatchTexts.h"
 

@@ -36,9 +36,8 @@ struct Guarded : FakeProcess {
     std::string Log() { return window.runLog().buffer(); }
     std::size_t Resets() const { return board.Count(RecordKind::ResetNow); }
     void Pass() {
-        window.RunHealthChecks();
-        WaitForWindowScan();
-        WaitForWebsiteAnswer();
+        PassNow();
+        SettleWorkers();
     }
     void Seconds(int n) {
         for (int i = 0; i < 2 * n; ++i) {
@@ -79,12 +78,11 @@ TEST(ResetDoor, NoRuleResetsWhileTheSessionEndsWhateverAnswersArriveAfterTheQues
             g.state().settings.netFailCount = 1;  // the next failure resets
         }
         g.windows.Hold();
-        g.window.RunHealthChecks();  // titles or the website are now out
+        g.PassNow();  // titles or the website are now out
         g.dialog.QueryEndSession();
         g.windows.Release();
-        g.WaitForWindowScan();
         if (!c.windowScanOut) g.http.Answer(false);
-        g.WaitForWebsiteAnswer();
+        g.SettleWorkers();
         g.Seconds(25);  // and the passes of the ticks meanwhile
         EXPECT_EQ(g.Resets(), 0u);
         EXPECT_EQ(g.Occurrences("Reboot the system!"), 0);

@@ -120,9 +120,8 @@ struct Scripted : FakeProcess {
     bool Logged(const std::string& text) { return Log().find(text) != std::string::npos; }
     std::size_t Resets() const { return board.Count(RecordKind::ResetNow); }
     void Pass() {
-        window.RunHealthChecks();
-        WaitForWindowScan();
-        WaitForWebsiteAnswer();
+        PassNow();
+        SettleWorkers();
     }
     int Run(std::vector<std::string> args, ScriptClient client = {}) {
         ScriptExchange exchange{std::move(args), {}, std::move(client)};

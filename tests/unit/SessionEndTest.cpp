@@ -62,7 +62,7 @@ TEST(SessionEnd, TheQuestionFeedsTheLongestTimeoutAtOnceAndItIsKeptUntilCalledOf
     f.Seconds(1);
     EXPECT_EQ(f.LastFeed(), 18);
     f.Seconds(20);
-    f.WaitForWindowScan();  // the pass's titles are read on a worker
+    f.SettleWorkers();  // the pass's titles are read on a worker
     EXPECT_GE(f.board.Count(RecordKind::ResetNow), 1u) << "the rules watch again";
 }
 
@@ -88,20 +88,20 @@ TEST(SessionEnd, AHoldTheProgramOutlivesForTenMinutesEndsByItselfWithOneLine) {
         f.Seconds(300);
         f.dialog.QueryEndSession();  // asked again later: the hold keeps its start
         f.Seconds(299);
-        f.WaitForWindowScan();
+        f.SettleWorkers();
         EXPECT_EQ(f.LastFeed(), 127);
-        EXPECT_TRUE(f.window.SessionEnding());
+        EXPECT_TRUE(f.window.supervisor().SessionEnding());
         EXPECT_EQ(f.board.Count(RecordKind::ResetNow), 0u);
 
         f.Seconds(1);
-        EXPECT_FALSE(f.window.SessionEnding());
+        EXPECT_FALSE(f.window.supervisor().SessionEnding());
         EXPECT_EQ(f.LastFeed(), 18) << "the feed of that step carries the setting again";
         const std::string log = f.window.runLog().buffer();
         const std::string line = "] : The session did not end; supervision goes on.\r\n";
         EXPECT_NE(log.find(line), std::string::npos) << log;
         EXPECT_EQ(log.find(line), log.rfind(line)) << "one line";
         f.Seconds(20);
-        f.WaitForWindowScan();
+        f.SettleWorkers();
         f.Seconds(1);
         EXPECT_GE(f.board.Count(RecordKind::ResetNow), 1u) << "the rules watch again";
     }
@@ -112,7 +112,7 @@ TEST(SessionEnd, AnEndWithoutTheQuestionHoldsTheBoardToo) {
     f.Seconds(1);
     f.dialog.EndSession(true);
     EXPECT_EQ(f.LastFeed(), 127);
-    EXPECT_TRUE(f.window.SessionEnding());
+    EXPECT_TRUE(f.window.supervisor().SessionEnding());
 }
 
 TEST(SessionEnd, ScheduledRestartHoldsTheBoardBeforeItsRequestAndReleasesItWhenRefused) {

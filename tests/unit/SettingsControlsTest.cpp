@@ -54,7 +54,7 @@ TEST(SettingsControls, SaveButtonFollowsEveryEvent) {
         {"website Test that succeeds",
          [](Controls& x) {
              x.dialog.Click(ctl::kWebsiteTest);
-             x.WaitForWebsiteAnswer();
+             x.SettleWorkers();
          },
          false},
         {"sound box", [](Controls& x) { x.dialog.Click(ctl::kSoundCheck); }, true},

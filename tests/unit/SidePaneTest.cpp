@@ -44,7 +44,7 @@ TEST(SidePane, AnyHelpButtonOpensTheNextOneClosesWhicheverItIs) {
 TEST(SidePane, OnlyTheTimeoutHelpEmptiesTheProcessList) {
     Pane p;
     p.dialog.Click(ctl::kAddProgram);
-    p.WaitForWindowScan();  // the list fills once the titles are in
+    p.SettleWorkers();  // the list fills once the titles are in
     ASSERT_EQ(p.dialog.GetListCount(ctl::kProcessList), 2);
     for (int id : {ctl::kDaysHelp, ctl::kWebsiteHelp, ctl::kProgramHelp, ctl::kVideoCardHelp, ctl::kUsageHelp})
         p.dialog.Click(id);
@@ -56,7 +56,7 @@ TEST(SidePane, OnlyTheTimeoutHelpEmptiesTheProcessList) {
 TEST(SidePane, AddThenHelpKeepsItOpenAndPicksWaitUntilItIsClosed) {
     Pane p;
     p.dialog.Click(ctl::kAddProgram);
-    p.WaitForWindowScan();  // the list fills once the titles are in
+    p.SettleWorkers();  // the list fills once the titles are in
     EXPECT_EQ(p.Width(), p.Open());
     EXPECT_FALSE(p.state().paneExpanded);
     EXPECT_EQ(p.dialog.GetTabSelection(ctl::kTabs), 2);

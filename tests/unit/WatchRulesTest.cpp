@@ -24,12 +24,12 @@ struct Watching : FakeProcess {
     bool ProgramTest() {
         const std::size_t before = Log().size();
         dialog.Click(ctl::kProgramTest);
-        WaitForWindowScan();
+        SettleWorkers();
         return Log().find("Running!", before) != std::string::npos;
     }
     void AddProgram() {
         dialog.Click(ctl::kAddProgram);
-        WaitForWindowScan();
+        SettleWorkers();
     }
     // Lines logged since `from`, without their timestamps.
     std::vector<std::string> LinesSince(std::size_t from) {
@@ -40,9 +40,8 @@ struct Watching : FakeProcess {
         return lines;
     }
     void Pass() {
-        window.RunHealthChecks();
-        WaitForWindowScan();
-        WaitForWebsiteAnswer();
+        PassNow();
+        SettleWorkers();
     }
 };
 
@@ -283,7 +282,7 @@ TEST(HealthChecks, TickRunsThePassAtCycleNineteenAndControlsPostponeIt) {
                 w.clock.ms += 500;
                 w.dialog.Timer();
             }
-            w.WaitForWindowScan();
+            w.SettleWorkers();
         };
         const auto passes = [&] { return w.windows.Enumerations(); };
         steps(18);
@@ -329,8 +328,7 @@ TEST(HealthChecks, ASlowWindowScanNeitherStopsTheFeedingNorChangesTheLogOrder) {
 
     w.windows.Add("Other");
     w.windows.Release();
-    w.WaitForWindowScan();
-    w.WaitForWebsiteAnswer();
+    w.SettleWorkers();
     // Add was asked first and is served by the first scan; Test and the pass by the next, in their order.
     EXPECT_EQ(w.LinesSince(before),
               (std::vector<std::string>{"\"Miner\" is not running!", "\"Miner\" is not running!", "Reboot the system!",
@@ -356,7 +354,7 @@ struct SlowSite : Watching {
         for (int i = 0; i < times; ++i) {
             clock.ms += 500;
             dialog.Timer();
-            while (window.WebsiteRequestInFlight() && !http.blocked())
+            while (window.supervisor().Busy() && !http.blocked())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -364,7 +362,7 @@ struct SlowSite : Watching {
         while (http.requests().size() < n) Tick();
     }
     void WaitForTheWorkerToEnd() {
-        while (window.WebsiteRequestInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (window.supervisor().Busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::size_t Feeds() const { return board.Count(RecordKind::Feed); }
     static constexpr int kDeadlineTicks = static_cast<int>(WebsiteProbe::kTimeoutMs / 500);
@@ -473,13 +471,13 @@ TEST(WebsiteProbe, AnAnswerWaitingForTheTickIsAppliedBeforeTheNextRequest) {
     w.dialog.TypeText(ctl::kWebsiteEdit, "flaky.example");
     w.state().settings.netFailCount = 1;
     const std::size_t before = w.Log().size();
-    w.window.RunHealthChecks();
+    w.PassNow();
     w.http.Answer(false);
-    while (w.window.WebsiteRequestInFlight()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (w.window.supervisor().Busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     w.dialog.Click(ctl::kWebsiteTest);  // no tick has looked since the answer came
     ASSERT_TRUE(w.http.WaitForRequests(2)) << "the Test's own request";
     w.http.Answer(true);
-    w.WaitForWebsiteAnswer();
+    w.SettleWorkers();
     EXPECT_EQ(w.LinesSince(before), (std::vector<std::string>{"Internet checked error!", "Reboot the system!",
                                                                "Test Internet link ok!"}));
     EXPECT_EQ(w.http.requests().size(), 2u);
@@ -534,12 +532,12 @@ TEST(WebsiteProbe, TestButtonReportsWhenTheAnswerComes) {
     w.state().settings.netFailCount = 3;
     w.dialog.Click(ctl::kWebsiteTest);
     w.http.Answer(false);
-    w.WaitForWebsiteAnswer();
+    w.SettleWorkers();
     EXPECT_NE(w.Log().find("Test Internet link error!"), std::string::npos);
     EXPECT_EQ(w.state().settings.netFailCount, 3) << "a failed Test changes nothing";
     w.dialog.Click(ctl::kWebsiteTest);
     w.http.Answer(true);
-    w.WaitForWebsiteAnswer();
+    w.SettleWorkers();
     EXPECT_NE(w.Log().find("Test Internet link ok!"), std::string::npos);
     EXPECT_EQ(w.state().settings.netFailCount, 0);
     EXPECT_NE(ScratchFolder::Read(kConfigFile).find("HttpName=127.0.0.1:8080/path;"), std::string::npos);
