@@ -55,13 +55,17 @@ struct FakeProcess {
     }
 
     void Start() { dialog.RunModal(window); }
+    // One tick, with the virtual clock half a second on.
+    void Tick() {
+        clock.ms += 500;
+        dialog.Timer();
+    }
     // n one-second steps of the tick, in its 500 ms halves.
     void Seconds(int n) {
-        for (int i = 0; i < 2 * n; ++i) {
-            clock.ms += 500;
-            dialog.Timer();
-        }
+        for (int i = 0; i < 2 * n; ++i) Tick();
     }
+    // The run log as written so far.
+    std::string Log() { return window.runLog().buffer(); }
     // The board's cable pulled for 6 s and plugged back, then 3 s more.
     void PullAndPlugBack(FakeSerialLine& com) {
         com.failWrite = true;

@@ -20,7 +20,6 @@ struct LinkedProcess : FakeProcess {
         Start();
         dialog.Click(ctl::kFind);
     }
-    std::string Log() { return window.runLog().buffer(); }
     std::size_t Resets() const { return board.Count(boardsim::RecordKind::ResetNow); }
     // A health-check pass `seconds` after the last one, with everything it asked for applied.
     void PassAfter(int seconds) {

@@ -308,7 +308,7 @@ TEST(ConfigFile, AFailedSaveKeepsSaveEnabledAndSaysSoOncePerRunOfFailures) {
     chmod(kConfigFile, 0444);
     p.Start();
     const auto linesSaying = [&](const std::string& text) {
-        const std::string log = p.window.runLog().buffer();
+        const std::string log = p.Log();
         int n = 0;
         for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
         return n;

@@ -36,7 +36,6 @@ struct Searching : FakeProcess {
         return std::none_of(std::begin(kDisplayGroup), std::end(kDisplayGroup),
                             [this](int id) { return dialog.IsItemEnabled(id); });
     }
-    std::string Log() { return window.runLog().buffer(); }
     std::vector<std::string> Opens() {
         std::vector<std::string> opens;
         for (const std::string& call : serial.calls())

@@ -120,9 +120,9 @@ TEST(DisplayAdapters, ADeviceWhoseIdOrStatusCannotBeReadCountsAsBefore) {
 
 TEST(DisplayAdapters, ListNumbersCountedAdaptersAndMarksWhatTheCountLeavesOut) {
     AdapterWatch w({kGpu, kRemote, WithProblem(kSecondGpu, 43), kIndirect, WithProblem(kSecondGpu, 22)});
-    const std::size_t before = w.window.runLog().buffer().size();
+    const std::size_t before = w.Log().size();
     ASSERT_TRUE(w.dialog.Click(ctl::kVideoCardList));
-    const std::string logged = w.window.runLog().buffer().substr(before);
+    const std::string logged = w.Log().substr(before);
     EXPECT_NE(logged.find("] : GetVideoCardList...\r\n"
                           "1 : NVIDIA GeForce GTX 1060\r\n"
                           "- : Microsoft Remote Display Adapter (not counted: software device)\r\n"

@@ -23,7 +23,6 @@ struct HidLinked : FakeProcess {
         state().settings.timeoutSeconds = 180;
         dialog.Click(ctl::kFind);
     }
-    std::string Log() { return window.runLog().buffer(); }
     // One one-second step of the tick (it feeds, and searches while unlinked); its real duration.
     double StepSeconds() {
         const auto start = Clock::now();

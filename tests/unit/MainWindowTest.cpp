@@ -23,10 +23,6 @@ struct LinkedWindow : FakeProcess {
         state().settings.language = language;
         for (int i = 0; i < 40 && !link().connected; ++i) Tick();
     }
-    void Tick() {
-        clock.ms += 500;
-        dialog.Timer();
-    }
     std::size_t Written() { return serial.Port("COM3").written.size(); }
 };
 
@@ -234,7 +230,7 @@ TEST(StartWithWindows, ChoosingTheEntryTogglesTheShortcutAndTheCheckMarkShowsWha
         EXPECT_EQ(m.dialog.systemMenuChecked(32), c.after) << c.name;
         EXPECT_EQ(m.startupShortcut.creates, c.before ? 0 : 1) << c.name;
         EXPECT_EQ(m.startupShortcut.removes, c.before ? 1 : 0) << c.name;
-        const std::string& log = m.window.runLog().buffer();
+        const std::string log = m.Log();
         EXPECT_EQ(log.substr(log.size() - std::string(c.logLine).size() - 2), c.logLine + std::string("\r\n")) << c.name;
         EXPECT_EQ(m.dialog.aboutBoxRuns(), 0) << c.name;
     }
@@ -264,7 +260,7 @@ TEST(StartWithWindows, AShortcutToAnotherCopyShowsUncheckedAndChoosingTheEntryPo
         m.startupShortcut.unreadable = c.unreadable;
         m.Start();
         EXPECT_FALSE(m.dialog.systemMenuChecked(32));
-        const std::string& log = m.window.runLog().buffer();
+        const std::string log = m.Log();
         EXPECT_NE(log.find("] : " + c.line + "\r\n"), std::string::npos) << log;
         EXPECT_LT(log.find("] : Start...\r\n"), log.find(c.line)) << "among the run's lines, after its first";
         EXPECT_EQ(m.startupShortcut.creates + m.startupShortcut.removes, 0) << "start-up only looks";
@@ -274,8 +270,9 @@ TEST(StartWithWindows, AShortcutToAnotherCopyShowsUncheckedAndChoosingTheEntryPo
         EXPECT_EQ(m.startupShortcut.removes, 0);
         EXPECT_TRUE(m.startupShortcut.exists && m.startupShortcut.elsewhere.empty());
         EXPECT_TRUE(m.dialog.systemMenuChecked(32));
-        EXPECT_EQ(log.substr(log.size() - 24), "Start with Windows: on\r\n");
-        EXPECT_EQ(log.find(c.line), log.rfind(c.line)) << "one line";
+        const std::string after = m.Log();
+        EXPECT_EQ(after.substr(after.size() - 24), "Start with Windows: on\r\n");
+        EXPECT_EQ(after.find(c.line), after.rfind(c.line)) << "one line";
     }
 }
 

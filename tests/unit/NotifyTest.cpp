@@ -355,7 +355,6 @@ struct Notified : FakeProcess {
         if (!config.empty()) ScratchFolder::Write(kConfigFile, config);
         Start();
     }
-    std::string Log() { return window.runLog().buffer(); }
     // Bodies of the posts so far, once their answers are in.
     std::vector<std::string> Bodies() {
         std::vector<std::string> bodies;

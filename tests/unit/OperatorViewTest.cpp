@@ -18,13 +18,6 @@ struct Operated : FakeProcess {
         if (!config.empty()) ScratchFolder::Write(kConfigFile, config);
         Start();
     }
-    void Seconds(int n) {
-        for (int i = 0; i < 2 * n; ++i) {
-            clock.ms += 500;
-            dialog.Timer();
-        }
-    }
-    std::string Log() { return window.runLog().buffer(); }
     bool Published(const std::string& sample) { return metrics.published.find(sample) != std::string::npos; }
 };
 
@@ -69,7 +62,7 @@ TEST(Metrics, AFailedListenIsTriedOnceAMinuteAndItsFailureAndSuccessAreLoggedOnc
         }
     };
     const auto count = [&](const std::string& text) {
-        const std::string log = p.window.runLog().buffer();
+        const std::string log = p.Log();
         int n = 0;
         for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
         return n;
@@ -118,7 +111,7 @@ TEST(Metrics, AKeyThatCannotBeUsedLogsOneLineAndSupervisionGoesOn) {
             p.clock.ms += 500;
             p.dialog.Timer();
         }
-        const std::string log = p.window.runLog().buffer();
+        const std::string log = p.Log();
         EXPECT_NE(log.find(std::string(c.line) + "\r\n"), std::string::npos) << c.value << "\n" << log;
         EXPECT_EQ(log.find("Metrics", log.find(c.line) + 1), std::string::npos) << "one line only";
         EXPECT_EQ(p.metrics.publications, 0) << c.value;

@@ -24,7 +24,6 @@ struct Supervised : FakeProcess {
         ScratchFolder::Write(kConfigFile, config);
         Start();
     }
-    std::string Log() { return window.runLog().buffer(); }
     bool Logged(const std::string& line) { return Log().find("] : " + line + "\r\n") != std::string::npos; }
     std::uint64_t ResetsCounted() {
         const auto& r = state().counters.resetCommands;

@@ -33,17 +33,10 @@ struct Guarded : FakeProcess {
         dialog.Click(ctl::kFind);
         dialog.TypeText(ctl::kProgramEdit, "Miner");
     }
-    std::string Log() { return window.runLog().buffer(); }
     std::size_t Resets() const { return board.Count(RecordKind::ResetNow); }
     void Pass() {
         PassNow();
         SettleWorkers();
-    }
-    void Seconds(int n) {
-        for (int i = 0; i < 2 * n; ++i) {
-            clock.ms += 500;
-            dialog.Timer();
-        }
     }
     // The history file's records.
     std::vector<ResetRecord> Records() {

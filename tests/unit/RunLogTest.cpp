@@ -81,8 +81,8 @@ TEST(RunLog, ScreenKeepsExactly10240BytesAndEmptiesPastThem) {
         l.window.AppendLog("first");  // 26 + 2 + 5 + 2 = 35 bytes
         std::string chinese = "中文";  // four bytes
         const std::size_t target = kLogScreenLimit + extra;
-        while (l.window.runLog().buffer().size() + 100 <= target - 30) l.window.AppendLog(message);
-        const std::size_t room = target - l.window.runLog().buffer().size() - 28;
+        while (l.Log().size() + 100 <= target - 30) l.window.AppendLog(message);
+        const std::size_t room = target - l.Log().size() - 28;
         std::string last(room % 4, 'y');
         for (std::size_t i = 0; i < room / 4; ++i) last += chinese;
         l.window.AppendLog(last);

@@ -116,7 +116,6 @@ struct Scripted : FakeProcess {
         if (linked) dialog.Click(ctl::kFind);
         dialog.TypeText(ctl::kProgramEdit, "Miner");
     }
-    std::string Log() { return window.runLog().buffer(); }
     bool Logged(const std::string& text) { return Log().find(text) != std::string::npos; }
     std::size_t Resets() const { return board.Count(RecordKind::ResetNow); }
     void Pass() {

@@ -23,13 +23,6 @@ struct Feeding : FakeProcess {
         state().settings.restartDays = restartDays;
         dialog.Click(ctl::kFind);
     }
-    void Tick() {
-        clock.ms += 500;
-        dialog.Timer();
-    }
-    void Seconds(int n) {
-        for (int i = 0; i < 2 * n; ++i) Tick();
-    }
     // The command bytes of every feed, in order (a HID report carries its command in byte 1).
     std::vector<int> Feeds() const {
         std::vector<int> feeds;
@@ -96,7 +89,7 @@ TEST(SessionEnd, AHoldTheProgramOutlivesForTenMinutesEndsByItselfWithOneLine) {
         f.Seconds(1);
         EXPECT_FALSE(f.window.supervisor().SessionEnding());
         EXPECT_EQ(f.LastFeed(), 18) << "the feed of that step carries the setting again";
-        const std::string log = f.window.runLog().buffer();
+        const std::string log = f.Log();
         const std::string line = "] : The session did not end; supervision goes on.\r\n";
         EXPECT_NE(log.find(line), std::string::npos) << log;
         EXPECT_EQ(log.find(line), log.rfind(line)) << "one line";

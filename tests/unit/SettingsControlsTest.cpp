@@ -18,7 +18,6 @@ struct Controls : FakeProcess {
     }
     bool SaveEnabled() { return dialog.IsItemEnabled(ctl::kSave); }
     std::string Config() { return ScratchFolder::Read(kConfigFile); }
-    std::string Log() { return window.runLog().buffer(); }
     // A serial board linked on COM1 by the find button.
     FakeBoard& LinkBoard(std::uint16_t version = 900) {
         board = std::make_unique<FakeBoard>(clock, boardsim::BoardOptions{version});
@@ -114,7 +113,7 @@ TEST(SettingsControls, TheTitleBoxTakesWhatTheProbeReads) {
             ScratchFolder::Write(kConfigFile, "AppName=" + c.title + ";\r\nlanguage=" + std::to_string(language) + ";");
             started.Start();
             EXPECT_EQ(started.dialog.GetItemText(ctl::kProgramEdit), c.kept);
-            const std::string log = started.window.runLog().buffer();
+            const std::string log = started.Log();
             const std::string line = language == kEnglish
                                          ? "] : The watched title is longer than 127 bytes; its first 127 are watched.\r\n"
                                          : "] : 监视的窗口标题超过 127 字节，只监视其前 127 字节。\r\n";

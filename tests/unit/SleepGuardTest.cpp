@@ -14,12 +14,6 @@ struct Linking : FakeProcess {
         board.OnHid(device);
         Start();
     }
-    void Seconds(int n) {
-        for (int i = 0; i < 2 * n; ++i) {
-            clock.ms += 500;
-            dialog.Timer();
-        }
-    }
 };
 
 TEST(SleepGuard, HeldWhileLinkedReleasedWhenTheLinkIsLostHeldAgainWhenFound) {

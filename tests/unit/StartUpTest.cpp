@@ -91,7 +91,7 @@ TEST(DisplayAdapters, ButtonLogsTheListAsOneEntryEndingInAnEmptyLine) {
     FakeProcess p;
     p.Start();
     ASSERT_TRUE(p.dialog.Click(ctl::kVideoCardList));
-    EXPECT_NE(p.window.runLog().buffer().find(kStamp + "GetVideoCardList...\r\n1 : Wine Adapter\r\n\r\n"),
+    EXPECT_NE(p.Log().find(kStamp + "GetVideoCardList...\r\n1 : Wine Adapter\r\n\r\n"),
               std::string::npos);
     EXPECT_EQ(p.state().baselineAdapterCount, 1);
 }

@@ -18,17 +18,9 @@ struct Ticking : FakeProcess {
         state().settings.language = language;
         state().settings.restartDays = restartDays;
     }
-    // One tick, with the virtual clock half a second on.
-    void Tick() {
-        clock.ms += 500;
-        dialog.Timer();
-    }
-    void Seconds(int n) {
-        for (int i = 0; i < 2 * n; ++i) Tick();
-    }
     std::string Panel() { return dialog.GetItemText(ctl::kStatusPanel); }
     int RestartLogLines() {
-        const std::string& log = window.runLog().buffer();
+        const std::string log = Log();
         int n = 0;
         for (std::size_t at = log.find("System timing reboot!"); at != std::string::npos;
              at = log.find("System timing reboot!", at + 1))

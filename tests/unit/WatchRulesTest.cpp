@@ -20,7 +20,6 @@ struct Watching : FakeProcess {
         Start();
         state().settings.language = kEnglish;
     }
-    std::string Log() { return window.runLog().buffer(); }
     bool ProgramTest() {
         const std::size_t before = Log().size();
         dialog.Click(ctl::kProgramTest);
