@@ -131,6 +131,26 @@ def threads_and_memory(pid):
     return int(fields["Threads"][0]), int(fields["VmRSS"][0])
 
 
+def thread_switches(pid):
+    """{thread id: (name, context switches so far)} of a Linux process's threads, from /proc.
+    A sleeping thread is switched out once each time it sleeps again, so the count rises by
+    one per wake-up (involuntary switches, when the machine is busy, are counted too)."""
+    threads = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
+            switches = 0
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        switches += int(line.split()[1])
+        except OSError:
+            continue  # the thread ended meanwhile
+        threads[int(tid)] = (name, switches)
+    return threads
+
+
 class VirtualDisplay:
     """An Xvfb server on a display number nobody else uses; ends exactly its own process."""
 
