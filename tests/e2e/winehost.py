@@ -132,22 +132,23 @@ def threads_and_memory(pid):
 
 
 def thread_switches(pid):
-    """{thread id: (name, context switches so far)} of a Linux process's threads, from /proc.
-    A sleeping thread is switched out once each time it sleeps again, so the count rises by
-    one per wake-up (involuntary switches, when the machine is busy, are counted too)."""
+    """{thread id: (name, voluntary, involuntary context switches so far)} of a Linux process's
+    threads, from /proc. A thread that sleeps is switched out voluntarily, once each time: the
+    voluntary count rises by one per wake-up. Involuntary ones are the machine's doing (another
+    program wanted the core)."""
     threads = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/comm") as f:
                 name = f.read().strip()
-            switches = 0
+            counts = {}
             with open(f"/proc/{pid}/task/{tid}/status") as f:
                 for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        switches += int(line.split()[1])
+                    key, _, value = line.partition(":")
+                    counts[key] = value.strip()
         except OSError:
             continue  # the thread ended meanwhile
-        threads[int(tid)] = (name, switches)
+        threads[int(tid)] = (name, int(counts["voluntary_ctxt_switches"]), int(counts["nonvoluntary_ctxt_switches"]))
     return threads
 
 

@@ -24,7 +24,7 @@ the default settings and Torvik with every rule on (program, frozen window, watc
 website, display adapters, reset limit, metrics), each copy with a board of its own, and
 reports each one's CPU at rest (user and system time from /proc, as % of one core; 300 s
 unless --seconds says otherwise), Torvik's as a ratio of each bare window's, and the
-wake-ups of each process's threads (context switches from /proc). Wine's server is
+wake-ups of each process's threads (voluntary context switches from /proc). Wine's server is
 shared and not counted in the figures; its own share is printed beside them.
 
 Needs the two builds (scripts/build.sh)."""
@@ -236,15 +236,17 @@ def start_in(folder, command, env):
 
 
 def print_wake_ups(name, first, last, spent):
-    """Per thread: wake-ups over the measured span; threads that came or went in it are counted apart."""
+    """Per thread: wake-ups (voluntary switches) over the measured span, and the involuntary
+    switches beside them; threads that came or went in it are counted apart."""
     kept = sorted(set(first) & set(last))
-    total = sum(last[t][1] - first[t][1] for t in kept)
-    print(f"  {name}: {total / spent:.2f} wake-ups/s over {len(kept)} threads"
+    woken = {t: last[t][1] - first[t][1] for t in kept}
+    pushed = {t: last[t][2] - first[t][2] for t in kept}
+    print(f"  {name}: {sum(woken.values()) / spent:.2f} wake-ups/s over {len(kept)} threads"
           f" ({len(set(last) - set(first))} came, {len(set(first) - set(last))} went meanwhile)")
     for number, tid in enumerate(kept, start=1):
-        count = last[tid][1] - first[tid][1]
-        if count:
-            print(f"    thread {number:<3} {last[tid][0]:<16} {count:>6}  ({count / spent:.2f}/s)")
+        if woken[tid] or pushed[tid]:
+            print(f"    thread {number:<3} {last[tid][0]:<16} {woken[tid]:>6} wake-ups ({woken[tid] / spent:.2f}/s), "
+                  f"{pushed[tid]} involuntary switches")
 
 
 def idle_cost(seconds):
@@ -335,7 +337,7 @@ def idle_cost(seconds):
     for name in copies:
         feeds = [ms for ms, kind, _ in boards[list(copies).index(name)].records() if kind == "feed"]
         print(f"  feeds, {name}: {len(feeds)}")
-    print(f"wake-ups at rest over {spent:.0f} s (voluntary and involuntary context switches per thread):")
+    print(f"wake-ups at rest over {spent:.0f} s (voluntary context switches per thread, from /proc):")
     for name in pids:
         print_wake_ups(name, switches_before[name], switches_after[name], spent)
     return 0
