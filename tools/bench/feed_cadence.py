@@ -270,33 +270,36 @@ def idle_cost(seconds):
                           f"HttpName=127.0.0.1:{site.server_address[1]};ResetLimit=3;"
                           f"metrics=127.0.0.1:{free_port()};"),
     }
+    procs, boards, folders = [], [], {}
+    for number, name in enumerate(copies, start=4):
+        work = os.path.join(winehost.WORK, f"idle-{number}")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        with open(os.path.join(work, "config.inf"), "wb") as f:
+            f.write(copies[name].encode("gbk"))
+        with open(os.path.join(work, "beat.txt"), "wb") as f:
+            f.write(b"beat")
+        boards.append(winehost.SimulatedBoard(work, "board", "--version", "900"))
+        folders[name] = (work, "Torvik.exe")
+    winehost.map_com_ports({})  # before any Wine program: the ports' first entry restarts Wine's server
     display = winehost.VirtualDisplay().start()
     env = winehost.wine_env(display.name)
-    procs, boards, folders = [], [], {}
     try:
         for number, (name, args) in enumerate(bare.items(), start=1):
             folder = os.path.join(winehost.WORK, f"idle-bare-{number}")
             procs.append(start_in(folder, [winehost.WINE, testwindow, *args], env))
             folders[name] = (folder, "testwindow.exe")
-        ports = {}
-        for number, (name, config) in enumerate(copies.items(), start=4):
-            work = os.path.join(winehost.WORK, f"idle-{number}")
-            shutil.rmtree(work, ignore_errors=True)
-            os.makedirs(work)
-            with open(os.path.join(work, "config.inf"), "wb") as f:
-                f.write(config.encode("gbk"))
-            with open(os.path.join(work, "beat.txt"), "wb") as f:
-                f.write(b"beat")
-            board = winehost.SimulatedBoard(work, "board", "--version", "900")
-            boards.append(board)
-            ports[number] = board.link
-            folders[name] = (work, "Torvik.exe")
-        winehost.map_com_ports(ports)
-        for name in copies:
+        # One copy at a time, each with only its own board linked: two copies started
+        # together could both link the first board they find.
+        for number, (name, board) in enumerate(zip(copies, boards), start=4):
+            winehost.map_com_ports({number: board.link})
             work = folders[name][0]
             procs.append(subprocess.Popen([winehost.WINE, winehost.install_torvik(work)], cwd=work, env=env,
                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL))
+            deadline = time.monotonic() + 90
+            while not board.kinds("feed") and time.monotonic() < deadline:
+                time.sleep(0.5)
         pids = {name: winehost.windows_process_pid(exe, work) for name, (work, exe) in folders.items()}
         server = wine_server_pid()
         time.sleep(30)  # past start-up, the first search and the first health-check pass
