@@ -301,6 +301,11 @@ def idle_cost(seconds):
             while not board.kinds("feed") and time.monotonic() < deadline:
                 time.sleep(0.5)
         pids = {name: winehost.windows_process_pid(exe, work) for name, (work, exe) in folders.items()}
+        # The window made last becomes the active one, where a focused edit's caret blinks
+        # on a timer of its own: a window not measured takes that place, for the same
+        # conditions for all four.
+        procs.append(start_in(os.path.join(winehost.WORK, "idle-active"),
+                              [winehost.WINE, testwindow, "Active window"], env))
         server = wine_server_pid()
         time.sleep(30)  # past start-up, the first search and the first health-check pass
         before = {name: cpu_seconds(pid) for name, pid in pids.items()}
