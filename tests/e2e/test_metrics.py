@@ -2,6 +2,7 @@
 Torvik.exe, and requests that must be refused are refused while the feed goes on."""
 import json
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -16,6 +17,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import winehost  # noqa: E402
 
 TESTWINDOW = os.path.join(winehost.WIN64_BIN, "testwindow.exe")
+METRICSCHECK = os.path.join(winehost.WIN64_BIN, "metricscheck.exe")
 EXAMPLES = os.path.join(os.path.dirname(__file__), "..", "..", "examples", "prometheus")
 
 
@@ -191,6 +193,40 @@ class MetricsTest(winehost.WineTestCase):
         for client in clients:
             client.join(timeout=10)
         self.assertLess(max(times), 1.0, times)
+
+    def test_at_rest_the_server_never_wakes_and_a_close_ends_the_program_with_a_client_connected(self):
+        port = free_port()
+        self.write_config(metrics=f"127.0.0.1:{port}")
+        proc = self.start_torvik()
+        self.wait_in_log(f"Metrics served at http://127.0.0.1:{port}/metrics")
+        self.assertTrue(raw_request(port, b"GET /metrics HTTP/1.1\r\n\r\n").startswith(b"HTTP/1.1 200 "))
+        pid = winehost.windows_process_pid("Torvik.exe", self.workdir)
+        time.sleep(3)  # the scrape's connection gone, the server back at rest
+        first = winehost.thread_switches(pid)
+        time.sleep(20)
+        last = winehost.thread_switches(pid)
+        # The window's thread has its timers and, with no board, the device search;
+        # every other thread waits on its own event and sleeps through.
+        woken = {tid: last[tid][1] - first[tid][1] for tid in set(first) & set(last) if tid != pid}
+        self.assertTrue(woken, "the server's thread is there")
+        self.assertLess(max(woken.values()), 20, f"wake-ups in 20 s at rest per thread: {woken}")
+
+        idle = socket.create_connection(("127.0.0.1", port))  # a client in the middle of its head
+        self.addCleanup(idle.close)
+        idle.sendall(b"GET /met")
+        time.sleep(0.5)
+        self.driver("close")  # no board: the window closes without asking
+        started = time.monotonic()
+        self.assertEqual(self.wait_exit(proc, 10), 0)
+        self.assertLess(time.monotonic() - started, 3, "the program ends at once")
+
+    def test_the_listener_stops_at_once_with_a_client_halfway_and_listens_on_its_port_again(self):
+        code, out, err = winehost.run_captured([winehost.WINE, METRICSCHECK, str(free_port())], self.env, timeout=60)
+        self.assertEqual(code, 0, out + err)
+        lines = out.splitlines()
+        self.assertEqual(lines[0], "first: HTTP/1.1 200 OK")
+        self.assertLess(int(re.fullmatch(r"stopped in (\d+) ms", lines[1]).group(1)), 1000)
+        self.assertEqual(lines[2], "again: HTTP/1.1 200 OK")
 
     def test_a_taken_port_is_logged_and_supervision_goes_on(self):
         _, port = hold_a_port(self)

@@ -131,6 +131,27 @@ def threads_and_memory(pid):
     return int(fields["Threads"][0]), int(fields["VmRSS"][0])
 
 
+def thread_switches(pid):
+    """{thread id: (name, voluntary, involuntary context switches so far)} of a Linux process's
+    threads, from /proc. A thread that sleeps is switched out voluntarily, once each time: the
+    voluntary count rises by one per wake-up. Involuntary ones are the machine's doing (another
+    program wanted the core)."""
+    threads = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
+            counts = {}
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                for line in f:
+                    key, _, value = line.partition(":")
+                    counts[key] = value.strip()
+        except OSError:
+            continue  # the thread ended meanwhile
+        threads[int(tid)] = (name, int(counts["voluntary_ctxt_switches"]), int(counts["nonvoluntary_ctxt_switches"]))
+    return threads
+
+
 class VirtualDisplay:
     """An Xvfb server on a display number nobody else uses; ends exactly its own process."""
 

@@ -6,7 +6,7 @@ board was fed. A benchmark, not a test: it prints figures and asserts nothing.
     tools/bench/feed_cadence.py [--seconds 60] [--silent-website] [--windows 3000]
                                 [--config-line 'AppName=Miner;']
     tools/bench/feed_cadence.py --answer-time [--seconds 60]
-    tools/bench/feed_cadence.py --idle-cost [--seconds 60]
+    tools/bench/feed_cadence.py --idle-cost [--seconds 300]
 
 --silent-website watches a loopback server that accepts connections and never answers.
 --windows N fills the desktop with N small windows (tools/manywindows), watches one of
@@ -18,11 +18,14 @@ answer a message (WM_NULL) while the device search runs every second.
 --trickling-website watches a loopback server that answers a byte at a time and never
 finishes (10 minutes unless --seconds says otherwise), and reports Torvik's thread
 count and resident memory from /proc, and the server's open connections.
---idle-cost runs, side by side in one run, a bare window (tools/testwindow), Torvik with
+--idle-cost runs, side by side in one run, two bare windows (tools/testwindow: one with
+nothing but its message loop, one with a 500 ms timer as Torvik's feed has), Torvik with
 the default settings and Torvik with every rule on (program, frozen window, watched file,
 website, display adapters, reset limit, metrics), each copy with a board of its own, and
-reports each one's CPU at rest (user and system time from /proc, as % of one core) and
-Torvik's as a ratio of the bare window's. Wine's server is shared and not counted.
+reports each one's CPU at rest (user and system time from /proc, as % of one core; 300 s
+unless --seconds says otherwise), Torvik's as a ratio of each bare window's, and the
+wake-ups of each process's threads (voluntary context switches from /proc). Wine's server is
+shared and not counted in the figures; its own share is printed beside them.
 
 Needs the two builds (scripts/build.sh)."""
 import argparse
@@ -195,10 +198,28 @@ class QuietSite(http.server.BaseHTTPRequestHandler):
 
 
 def cpu_seconds(pid):
-    """User plus system time of a Linux process, in seconds."""
+    """User plus system time of a Linux process and all its threads, the ended ones
+    included, in seconds (the kernel sums the threads' run time; it shows it in ticks)."""
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wine_server_pid():
+    """The Wine server of the benchmark's prefix, or None."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                command = f.read().split(b"\0")[0]
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                environ = f.read().split(b"\0")
+        except OSError:
+            continue
+        if command.endswith(b"wineserver64") and f"WINEPREFIX={winehost.PREFIX}".encode() in environ:
+            return int(entry)
+    return None
 
 
 def free_port():
@@ -207,57 +228,95 @@ def free_port():
         return probe.getsockname()[1]
 
 
+def start_in(folder, command, env):
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    return subprocess.Popen(command, cwd=folder, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+
+
+def print_wake_ups(name, first, last, spent):
+    """Per thread: wake-ups (voluntary switches) over the measured span, and the involuntary
+    switches beside them; threads that came or went in it are counted apart."""
+    kept = sorted(set(first) & set(last))
+    woken = {t: last[t][1] - first[t][1] for t in kept}
+    pushed = {t: last[t][2] - first[t][2] for t in kept}
+    print(f"  {name}: {sum(woken.values()) / spent:.2f} wake-ups/s over {len(kept)} threads"
+          f" ({len(set(last) - set(first))} came, {len(set(first) - set(last))} went meanwhile)")
+    for number, tid in enumerate(kept, start=1):
+        if woken[tid] or pushed[tid]:
+            print(f"    thread {number:<3} {last[tid][0]:<16} {woken[tid]:>6} wake-ups ({woken[tid] / spent:.2f}/s), "
+                  f"{pushed[tid]} involuntary switches")
+
+
 def idle_cost(seconds):
-    """The --idle-cost mode: CPU at rest of a bare window and of two Torvik copies."""
+    """The --idle-cost mode: CPU at rest and wake-ups of two bare windows and two Torvik copies."""
     if not os.path.exists(os.path.join(winehost.PREFIX, "system.reg")):
         make_prefix.main()
     site = http.server.ThreadingHTTPServer(("127.0.0.1", 0), QuietSite)
     threading.Thread(target=site.serve_forever, daemon=True).start()
-    bare_title = "Bare window"
+    watched_title = "Bare window"
+    testwindow = os.path.join(winehost.WIN64_BIN, "testwindow.exe")
+    # The bare windows: one with nothing but its message loop, and one with a timer as
+    # often as Torvik's own (the feed's), which stays at rest by design.
+    bare = {
+        "bare window": [watched_title],
+        "bare window+timer": ["Bare window with a timer", "--timer", "500"],
+    }
     copies = {
         "default settings": "timeout=60;TimedRestartDays=0;language=0;",
         "every rule on": ("timeout=60;TimedRestartDays=0;language=0;VideoCardMonitor=1;"
-                          f"AppName={bare_title};AppHungSeconds=30;WatchFile=beat.txt;WatchFileSeconds=86400;"
+                          f"AppName={watched_title};AppHungSeconds=30;WatchFile=beat.txt;WatchFileSeconds=86400;"
                           f"HttpName=127.0.0.1:{site.server_address[1]};ResetLimit=3;"
                           f"metrics=127.0.0.1:{free_port()};"),
     }
+    procs, boards, folders = [], [], {}
+    for number, name in enumerate(copies, start=4):
+        work = os.path.join(winehost.WORK, f"idle-{number}")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        with open(os.path.join(work, "config.inf"), "wb") as f:
+            f.write(copies[name].encode("gbk"))
+        with open(os.path.join(work, "beat.txt"), "wb") as f:
+            f.write(b"beat")
+        boards.append(winehost.SimulatedBoard(work, "board", "--version", "900"))
+        folders[name] = (work, "Torvik.exe")
+    winehost.map_com_ports({})  # before any Wine program: the ports' first entry restarts Wine's server
     display = winehost.VirtualDisplay().start()
     env = winehost.wine_env(display.name)
-    procs, boards, folders = [], [], {}
     try:
-        bare = os.path.join(winehost.WORK, "idle-bare")
-        shutil.rmtree(bare, ignore_errors=True)
-        os.makedirs(bare)
-        procs.append(subprocess.Popen([winehost.WINE, os.path.join(winehost.WIN64_BIN, "testwindow.exe"), bare_title],
-                                      cwd=bare, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL))
-        folders["bare window"] = (bare, "testwindow.exe")
-        ports = {}
-        for number, (name, config) in enumerate(copies.items(), start=4):
-            work = os.path.join(winehost.WORK, f"idle-{number}")
-            shutil.rmtree(work, ignore_errors=True)
-            os.makedirs(work)
-            with open(os.path.join(work, "config.inf"), "wb") as f:
-                f.write(config.encode("gbk"))
-            with open(os.path.join(work, "beat.txt"), "wb") as f:
-                f.write(b"beat")
-            board = winehost.SimulatedBoard(work, "board", "--version", "900")
-            boards.append(board)
-            ports[number] = board.link
-            folders[name] = (work, "Torvik.exe")
-        winehost.map_com_ports(ports)
-        for name in copies:
+        for number, (name, args) in enumerate(bare.items(), start=1):
+            folder = os.path.join(winehost.WORK, f"idle-bare-{number}")
+            procs.append(start_in(folder, [winehost.WINE, testwindow, *args], env))
+            folders[name] = (folder, "testwindow.exe")
+        # One copy at a time, each with only its own board linked: two copies started
+        # together could both link the first board they find.
+        for number, (name, board) in enumerate(zip(copies, boards), start=4):
+            winehost.map_com_ports({number: board.link})
             work = folders[name][0]
             procs.append(subprocess.Popen([winehost.WINE, winehost.install_torvik(work)], cwd=work, env=env,
                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                           stderr=subprocess.DEVNULL))
+            deadline = time.monotonic() + 90
+            while not board.kinds("feed") and time.monotonic() < deadline:
+                time.sleep(0.5)
         pids = {name: winehost.windows_process_pid(exe, work) for name, (work, exe) in folders.items()}
+        # The window made last becomes the active one, where a focused edit's caret blinks
+        # on a timer of its own: a window not measured takes that place, for the same
+        # conditions for all four.
+        procs.append(start_in(os.path.join(winehost.WORK, "idle-active"),
+                              [winehost.WINE, testwindow, "Active window"], env))
+        server = wine_server_pid()
         time.sleep(30)  # past start-up, the first search and the first health-check pass
         before = {name: cpu_seconds(pid) for name, pid in pids.items()}
+        switches_before = {name: winehost.thread_switches(pid) for name, pid in pids.items()}
+        server_before = cpu_seconds(server) if server else None
         started = time.monotonic()
         time.sleep(seconds)
         spent = time.monotonic() - started
         after = {name: cpu_seconds(pid) for name, pid in pids.items()}
+        switches_after = {name: winehost.thread_switches(pid) for name, pid in pids.items()}
+        server_after = cpu_seconds(server) if server else None
     finally:
         for proc in procs:
             proc.kill()
@@ -269,14 +328,26 @@ def idle_cost(seconds):
         site.shutdown()
         winehost.map_com_ports({})
     share = {name: (after[name] - before[name]) / spent * 100 for name in pids}
-    print(f"CPU at rest over {spent:.0f} s, % of one core (user + system, Wine's server not counted):")
+    tick = 100 / os.sysconf("SC_CLK_TCK") / spent
+    print(f"CPU at rest over {spent:.0f} s, side by side, % of one core (user + system from /proc, "
+          f"in steps of {tick:.3f} %; Wine's server not counted):")
     for name, percent in share.items():
-        ratio = "" if name == "bare window" or not share["bare window"] else \
-            f"  ({percent / share['bare window']:.2f} x the bare window)"
-        print(f"  {name:<17} {percent:6.2f} %{ratio}")
+        ratios = "  ".join(f"{percent / share[b]:.2f} x the {b}" for b in bare if share[b] and name not in bare)
+        print(f"  {name:<18} {percent:6.3f} %  {ratios}")
+    if server_before is not None:
+        print(f"  (Wine's server, shared by all four: {(server_after - server_before) / spent * 100:.3f} %)")
+    aim = share["every rule on"] / share["bare window+timer"] if share["bare window+timer"] else None
+    print("every rule on within 1.5 x the bare window with a timer: " +
+          ("-" if aim is None else f"{'yes' if aim <= 1.5 else 'no'} ({aim:.2f} x)"))
+    if share["default settings"]:
+        print(f"what the rules add at rest: every rule on is {share['every rule on'] / share['default settings']:.2f} x "
+              "the default settings")
     for name in copies:
         feeds = [ms for ms, kind, _ in boards[list(copies).index(name)].records() if kind == "feed"]
         print(f"  feeds, {name}: {len(feeds)}")
+    print(f"wake-ups at rest over {spent:.0f} s (voluntary context switches per thread, from /proc):")
+    for name in pids:
+        print_wake_ups(name, switches_before[name], switches_after[name], spent)
     return 0
 
 
@@ -294,7 +365,7 @@ def main():
                         help="CPU at rest: a bare window, Torvik with default settings and with every rule on")
     args = parser.parse_args()
     if args.seconds is None:
-        args.seconds = 600 if args.trickling_website else 60
+        args.seconds = 600 if args.trickling_website else 300 if args.idle_cost else 60
     if args.idle_cost:
         return idle_cost(args.seconds)
     if args.answer_time:

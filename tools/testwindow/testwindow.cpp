@@ -1,9 +1,10 @@
 // Plays the watched program: one top-level window with the title given on the command
 // line. It ends when the window is closed.
 //
-//   testwindow TITLE [--seconds N] [--hang-after N] [--ghosted] [--hidden] [--minimized] [--dialog]
+//   testwindow TITLE [--seconds N] [--hang-after N] [--timer MS] [--ghosted] [--hidden] [--minimized] [--dialog]
 //
 //   --seconds N   close the window after N seconds
+//   --timer MS    a timer every MS milliseconds that does nothing (a window as busy at rest as one fed by a timer)
 //   --hang-after N  stop answering messages after N seconds, for good (a frozen program)
 //   --ghosted     when it stops answering, hide the window behind a stand-in of class
 //                 "Ghost" titled "TITLE (Not Responding)" that keeps answering, as Windows
@@ -21,11 +22,13 @@ namespace {
 constexpr wchar_t kClassName[] = L"TorvikTestWindow";
 constexpr UINT_PTR kCloseTimer = 1;
 constexpr UINT_PTR kHangTimer = 2;
+constexpr UINT_PTR kIdleTimer = 3;
 
 struct Options {
     std::wstring title;
     unsigned seconds = 0;
     unsigned hangAfter = 0;
+    unsigned timerMs = 0;
     bool hidden = false;
     bool minimized = false;
     bool dialog = false;
@@ -46,11 +49,14 @@ bool ParseOptions(int argc, wchar_t** argv, Options& options) {
             options.minimized = true;
         } else if (arg == L"--dialog") {
             options.dialog = true;
-        } else if ((arg == L"--seconds" || arg == L"--hang-after") && i + 1 < argc) {
+        } else if ((arg == L"--seconds" || arg == L"--hang-after" || arg == L"--timer") && i + 1 < argc) {
             wchar_t* end = nullptr;
             const unsigned long value = std::wcstoul(argv[++i], &end, 10);
             if (end == argv[i] || *end != L'\0') return false;
-            (arg == L"--seconds" ? options.seconds : options.hangAfter) = static_cast<unsigned>(value);
+            unsigned& field = arg == L"--seconds" ? options.seconds
+                              : arg == L"--timer" ? options.timerMs
+                                                  : options.hangAfter;
+            field = static_cast<unsigned>(value);
         } else if (!haveTitle) {
             options.title = arg;
             haveTitle = true;
@@ -106,7 +112,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     Options& options = g_options;
     if (!ParseOptions(__argc, __wargv, options)) {
         MessageBoxW(nullptr,
-                    L"usage: testwindow TITLE [--seconds N] [--hang-after N] [--ghosted] [--hidden] [--minimized] [--dialog]",
+                    L"usage: testwindow TITLE [--seconds N] [--hang-after N] [--timer MS] [--ghosted] [--hidden] "
+                    L"[--minimized] [--dialog]",
                     L"testwindow", MB_OK);
         return 2;
     }
@@ -130,6 +137,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     if (!window) return 1;
     if (options.seconds > 0) SetTimer(window, kCloseTimer, options.seconds * 1000u, nullptr);
     if (options.hangAfter > 0) SetTimer(window, kHangTimer, options.hangAfter * 1000u, nullptr);
+    if (options.timerMs > 0) SetTimer(window, kIdleTimer, options.timerMs, nullptr);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -18,6 +18,10 @@ struct Connection {
 
 // Sends the whole answer, but never waits long for a client that does not read.
 void SendAndClose(SOCKET s, const std::string& answer) {
+    // Back to a blocking socket, so the send time-out below is what bounds the send.
+    WSAEventSelect(s, nullptr, 0);
+    u_long nonBlocking = 0;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
     DWORD sendTimeoutMs = 2000;
     setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&sendTimeoutMs), sizeof sendTimeoutMs);
     std::size_t sent = 0;
@@ -39,6 +43,18 @@ std::string Describe(int error) {
     }
 }
 
+// How long the loop may sleep: until the first connection's time for its head is up,
+// for ever with none.
+DWORD WaitBound(const std::vector<Connection>& connections, DWORD now) {
+    DWORD bound = INFINITE;
+    for (const Connection& c : connections) {
+        const DWORD elapsed = now - c.startedMs;
+        const DWORD left = elapsed > kRequestDeadlineMs ? 0 : kRequestDeadlineMs + 1 - elapsed;
+        if (left < bound) bound = left;
+    }
+    return bound;
+}
+
 }  // namespace
 
 bool Win32MetricsServer::Listen(const std::string& address, int port, std::string& whyNot) {
@@ -49,6 +65,12 @@ bool Win32MetricsServer::Listen(const std::string& address, int port, std::strin
         return false;
     }
     winsockStarted_ = true;
+    stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    network_ = WSACreateEvent();
+    if (!stop_ || network_ == WSA_INVALID_EVENT) {
+        whyNot = "error " + std::to_string(GetLastError());
+        return false;
+    }
     const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) {
         whyNot = Describe(WSAGetLastError());
@@ -62,13 +84,12 @@ bool Win32MetricsServer::Listen(const std::string& address, int port, std::strin
     where.sin_port = htons(static_cast<u_short>(port));
     where.sin_addr.s_addr = inet_addr(address.c_str());
     if (bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) == SOCKET_ERROR ||
-        listen(s, SOMAXCONN) == SOCKET_ERROR) {
+        listen(s, SOMAXCONN) == SOCKET_ERROR || WSAEventSelect(s, network_, FD_ACCEPT) == SOCKET_ERROR) {
         whyNot = Describe(WSAGetLastError());
         closesocket(s);
         return false;
     }
     listener_ = static_cast<std::uintptr_t>(s);
-    stopping_ = false;
     thread_ = std::thread([this] { Serve(); });
     return true;
 }
@@ -84,10 +105,14 @@ std::string Win32MetricsServer::Text() {
 }
 
 void Win32MetricsServer::Stop() {
-    stopping_ = true;
-    if (thread_.joinable()) thread_.join();  // the loop looks at the flag every 200 ms
+    if (stop_) SetEvent(stop_);
+    if (thread_.joinable()) thread_.join();
     if (listener_ != ~std::uintptr_t{0}) closesocket(static_cast<SOCKET>(listener_));
     listener_ = ~std::uintptr_t{0};
+    if (network_ && network_ != WSA_INVALID_EVENT) WSACloseEvent(network_);
+    network_ = nullptr;
+    if (stop_) CloseHandle(stop_);
+    stop_ = nullptr;
     if (winsockStarted_) WSACleanup();
     winsockStarted_ = false;
 }
@@ -95,13 +120,20 @@ void Win32MetricsServer::Stop() {
 void Win32MetricsServer::Serve() {
     const SOCKET listener = static_cast<SOCKET>(listener_);
     std::vector<Connection> connections;
-    while (!stopping_) {
+    const HANDLE wakers[] = {stop_, network_};
+    for (;;) {
+        // Asleep until a socket has news, a head's time is up or the program ends: at
+        // rest the thread never wakes.
+        const DWORD woke = WaitForMultipleObjects(2, wakers, FALSE, WaitBound(connections, GetTickCount()));
+        if (woke != WAIT_OBJECT_0 + 1 && woke != WAIT_TIMEOUT) break;  // stopped (or the wait failed)
+        // Reset before the look: news that comes after it signals the event again.
+        WSAResetEvent(network_);
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(listener, &readable);
         for (const Connection& c : connections) FD_SET(c.socket, &readable);
-        timeval wait{0, 200 * 1000};
-        const int ready = select(0, &readable, nullptr, nullptr, &wait);
+        timeval noWait{0, 0};
+        const int ready = select(0, &readable, nullptr, nullptr, &noWait);
         const DWORD now = GetTickCount();
         for (std::size_t i = 0; i < connections.size();) {
             Connection& c = connections[i];
@@ -109,7 +141,9 @@ void Win32MetricsServer::Serve() {
             if (ready > 0 && FD_ISSET(c.socket, &readable)) {
                 char buffer[2048];
                 const int n = recv(c.socket, buffer, sizeof buffer, 0);
-                if (n <= 0) {
+                if (n == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
+                    // nothing after all: the event says when there is
+                } else if (n <= 0) {
                     closesocket(c.socket);
                     done = true;
                 } else {
@@ -140,7 +174,10 @@ void Win32MetricsServer::Serve() {
         // Accepted last: a new socket may reuse the number of one closed above.
         if (ready > 0 && FD_ISSET(listener, &readable)) {
             const SOCKET client = accept(listener, nullptr, nullptr);
-            if (client != INVALID_SOCKET) {
+            // The new socket took the listener's FD_ACCEPT; it is to wake the loop with its data.
+            if (client != INVALID_SOCKET && WSAEventSelect(client, network_, FD_READ | FD_CLOSE) == SOCKET_ERROR) {
+                closesocket(client);
+            } else if (client != INVALID_SOCKET) {
                 if (connections.size() >= static_cast<std::size_t>(kMaxMetricsConnections)) {
                     // Every slot taken: the oldest still without its head makes room (the
                     // list is in the order they came).

@@ -1,8 +1,8 @@
-// The metrics listener over Winsock: one thread, a select loop over the listening
-// socket and its connections, each with a size and a time limit.
+// The metrics listener over Winsock: one thread that sleeps on an event the listening
+// socket and its connections signal (and on a stop event), each connection with a size
+// and a time limit.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -26,7 +26,8 @@ private:
 
     std::uintptr_t listener_ = ~std::uintptr_t{0};
     bool winsockStarted_ = false;
-    std::atomic<bool> stopping_{false};
+    void* stop_ = nullptr;     // set by Stop
+    void* network_ = nullptr;  // signalled by the sockets: a connection, data, a close
     std::thread thread_;
     std::mutex textLock_;
     std::string text_;
