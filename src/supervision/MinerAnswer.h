@@ -15,8 +15,10 @@ namespace torvik {
 
 // The most of an answer that is read; the probe reads no more.
 constexpr std::size_t kMinerAnswerMaxBytes = 1024 * 1024;
-// Arrays and objects nest at most this deep in an answer that is read (the JSON
-// library's parser recurses: 100,000 '[' would overflow the stack).
+// Arrays and objects nest at most this deep in an answer that is read. The JSON
+// library parses and frees without recursing, but copies, compares and prints by
+// recursion (a copy of 100,000 nested arrays overflows the stack): no document that
+// deep is ever kept.
 constexpr int kMinerAnswerMaxDepth = 64;
 // The longest algorithm name taken.
 constexpr std::size_t kMinerAlgorithmMaxChars = 64;

@@ -102,7 +102,6 @@ private:
     bool everAnswered_ = false;
     bool neverSaid_ = false;       // "has not answered since start" is in the log
     bool unreadableSaid_ = false;  // this spell of unreadable answers is in the log
-    long long silentSinceMs_ = -1; // the API stopped answering; -1 it answers
     long long graceUntilMs_ = 0;
     MinerReading last_;            // the last reading that was read
     long long lastMs_ = -1;
