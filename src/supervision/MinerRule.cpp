@@ -94,9 +94,14 @@ MinerJudgement MinerRule::Judge(const MinerReading* reading, long long nowMs, co
     const bool answered = reading != nullptr;
     apiUp_ = answered;
 
-    // An API switched off or on a wrong port resets nothing: the rule waits for its first answer.
-    if (!answered && !everAnswered_) {
-        if (!neverSaid_ && nowMs - startedMs_ >= graceMs) {
+    const bool read = answered && reading->Read();
+    // An API switched off, or a wrong port where something else answers, resets nothing:
+    // the rule waits for the first answer it can read.
+    if (!read && !everAnswered_) {
+        if (answered) {
+            if (!unreadableSaid_) j.notes.push_back(ApiUnreadableLine(s.address, s.language));
+            unreadableSaid_ = true;
+        } else if (!neverSaid_ && nowMs - startedMs_ >= graceMs) {
             neverSaid_ = true;
             j.notes.push_back(ApiNeverAnsweredLine(s.address, s.language));
         }
@@ -106,7 +111,6 @@ MinerJudgement MinerRule::Judge(const MinerReading* reading, long long nowMs, co
         everAnswered_ = true;
         OpenGrace(nowMs, graceMs);
     }
-    const bool read = answered && reading->Read();
     if (answered && !read) {
         if (!unreadableSaid_) j.notes.push_back(ApiUnreadableLine(s.address, s.language));
         unreadableSaid_ = true;

@@ -14,7 +14,8 @@
 // A figure the answer does not give is no reading, neither low nor above, for at most
 // the grace from when it went missing; after that it counts as zero. The same holds for
 // an API that answered and then stops answering (its own line). An API that has never
-// answered since start resets nothing: it is said once, and the rule waits for it.
+// given an answer that can be read since start (switched off, a wrong port) resets
+// nothing: it is said once, and the rule waits for it.
 // With a restart command, the first firing restarts the miner; a firing after that,
 // past the restarted miner's grace and another full count, resets the PC. A firing
 // starts every count afresh, so a reset held by a pause is asked again only after
@@ -76,7 +77,7 @@ public:
 
     // What /status and the metrics show.
     bool ApiUp() const { return apiUp_; }
-    bool EverAnswered() const { return everAnswered_; }
+    bool EverAnswered() const { return everAnswered_; }  // an answer that could be read
     const MinerReading& LastReading() const { return last_; }
     long long LastReadingMs() const { return lastMs_; }  // -1: none yet
     // How long the total or a GPU has been counted low, the longest of them.

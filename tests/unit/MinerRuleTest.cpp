@@ -271,6 +271,19 @@ TEST(MinerRule, AnApiThatNeverAnsweredWaitsOneThatStoppedCountsAsZero) {
               "The miner's API at 127.0.0.1:4067 has not answered since start: the hashrate rule waits.");
     EXPECT_FALSE(never.rule.EverAnswered());
 
+    // Something else on the port (a web page): no reading since start, nothing counts.
+    Rig elsewhere;
+    MinerReading page;
+    page.problem = MinerAnswerProblem::NotJson;
+    std::vector<std::string> notes;
+    for (long long now = kSampleMs; now < 3 * 60 * 60 * 1000LL; now += kSampleMs) {
+        MinerJudgement j = elsewhere.rule.Judge(&page, now, elsewhere.settings);
+        EXPECT_EQ(j.action, MinerAction::None);
+        notes.insert(notes.end(), j.notes.begin(), j.notes.end());
+    }
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("cannot be read"), std::string::npos);
+
     Rig stopped;
     stopped.Settle();
     stopped.silent = true;  // the miner hung: counts as zero once it has been silent for the grace
