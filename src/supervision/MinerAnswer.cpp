@@ -139,7 +139,7 @@ void UnwrapArraysOfOne(Json& root) {
 
 }  // namespace
 
-MinerReading ReadMinerAnswer(const std::string& answer, const MinerApiSpec& api) {
+MinerReading ReadMinerAnswer(const std::string& answer, const MinerEndpoint& api) {
     MinerReading reading;
     std::string text = answer;
     if (api.transport == MinerTransport::RawTcp) {

@@ -49,6 +49,6 @@ struct MinerReading {
 
 // The answer's text as the probe received it: for the raw-socket family, up to the
 // first NUL, and a command's reply wrapped in an array of one taken as the reply.
-MinerReading ReadMinerAnswer(const std::string& answer, const MinerApiSpec& api);
+MinerReading ReadMinerAnswer(const std::string& answer, const MinerEndpoint& api);
 
 }  // namespace torvik

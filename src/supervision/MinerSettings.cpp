@@ -47,7 +47,7 @@ bool ParseDottedDecimal(const std::string& host, unsigned char (&octets)[4]) {
 }
 
 // "host:port" (or "host" alone when `defaultPort` is not 0).
-MinerKeyError ParseHostPort(const std::string& text, int defaultPort, MinerApiSpec& api) {
+MinerKeyError ParseHostPort(const std::string& text, int defaultPort, MinerEndpoint& api) {
     const auto colon = text.rfind(':');
     std::string host = text.substr(0, colon);
     int port = defaultPort;
@@ -69,7 +69,7 @@ MinerKeyError ParseHostPort(const std::string& text, int defaultPort, MinerApiSp
 
 bool Path(const char* text, JsonPath& path) { return ParseJsonPath(text, path); }
 
-MinerKeyError FromPreset(const MinerPreset& preset, const std::string& address, MinerApiSpec& api) {
+MinerKeyError FromPreset(const MinerPreset& preset, const std::string& address, MinerEndpoint& api) {
     api.preset = preset.name;
     api.transport = preset.transport;
     api.request = preset.request;
@@ -92,7 +92,7 @@ MinerKeyError FromPreset(const MinerPreset& preset, const std::string& address, 
     return ParseHostPort(address, preset.port, api);
 }
 
-MinerKeyError FromUrl(const MinerKeys& keys, const std::string& url, MinerApiSpec& api) {
+MinerKeyError FromUrl(const MinerKeys& keys, const std::string& url, MinerEndpoint& api) {
     const std::string lower = Lower(url);
     const bool http = StartsWith(lower, "http://");
     if (!http && !StartsWith(lower, "tcp://")) return MinerKeyError::UnknownPreset;

@@ -15,7 +15,7 @@ enum class MinerTransport {
 };
 
 // Where and how the miner's API is read, and where its figures stand in the answer.
-struct MinerApiSpec {
+struct MinerEndpoint {
     std::string preset;  // the preset's name; empty for a URL
     MinerTransport transport = MinerTransport::Http;
     std::string host;    // dotted decimal ("localhost" is 127.0.0.1)
@@ -54,7 +54,7 @@ struct MinerKeys {
 };
 
 struct MinerSetup {
-    MinerApiSpec api;
+    MinerEndpoint api;
     HashrateMinimum minimum;
     HashrateMinimum gpuMinimum;
 };

@@ -19,7 +19,7 @@
 namespace torvik::testing {
 namespace {
 
-MinerApiSpec Api(const std::string& minerApi, const std::string& path = "", const std::string& request = "") {
+MinerEndpoint Api(const std::string& minerApi, const std::string& path = "", const std::string& request = "") {
     MinerKeys keys;
     keys.api = minerApi;
     keys.path = path;
@@ -139,7 +139,7 @@ TEST(MinerAnswer, EveryPresetsPathsRead) {
 }
 
 TEST(MinerAnswer, AUrlsPathSumsAListAndTakesItPerGpu) {
-    const MinerApiSpec listed = Api("http://127.0.0.1:9000/stats", "rigs[0].cards[*].rate");
+    const MinerEndpoint listed = Api("http://127.0.0.1:9000/stats", "rigs[0].cards[*].rate");
     MinerReading r = ReadMinerAnswer(R"({"rigs":[{"cards":[{"rate":5},{"rate":7}]}]})", listed);
     ASSERT_TRUE(r.total);
     EXPECT_EQ(*r.total, 12);
@@ -152,7 +152,7 @@ TEST(MinerAnswer, AUrlsPathSumsAListAndTakesItPerGpu) {
     EXPECT_TRUE(r.gpus[0]);
     EXPECT_FALSE(r.gpus[1]);
 
-    const MinerApiSpec single = Api("http://127.0.0.1:9000/", "data.speed | speed");
+    const MinerEndpoint single = Api("http://127.0.0.1:9000/", "data.speed | speed");
     r = ReadMinerAnswer(R"({"speed":3})", single);
     ASSERT_TRUE(r.total);
     EXPECT_EQ(*r.total, 3);
@@ -203,7 +203,7 @@ TEST(MinerAnswer, PathSyntax) {
 }
 
 TEST(MinerAnswer, HostileAnswersGiveNoReadingAndNeverACrash) {
-    const MinerApiSpec trex = Api("trex");
+    const MinerEndpoint trex = Api("trex");
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::string atLimit = "{\"hashrate\":5,\"x\":" + std::string(kMinerAnswerMaxDepth - 1, '[') +
                                 std::string(kMinerAnswerMaxDepth - 1, ']') + "}";
