@@ -95,13 +95,14 @@ MinerJudgement MinerRule::Judge(const MinerReading* reading, long long nowMs, co
     apiUp_ = answered;
 
     const bool read = answered && reading->Read();
+    if (answered && !read) {
+        if (!unreadableSaid_) j.notes.push_back(ApiUnreadableLine(s.address, s.language));
+        unreadableSaid_ = true;
+    }
     // An API switched off, or a wrong port where something else answers, resets nothing:
     // the rule waits for the first answer it can read.
     if (!read && !everAnswered_) {
-        if (answered) {
-            if (!unreadableSaid_) j.notes.push_back(ApiUnreadableLine(s.address, s.language));
-            unreadableSaid_ = true;
-        } else if (!neverSaid_ && nowMs - startedMs_ >= graceMs) {
+        if (!answered && !neverSaid_ && nowMs - startedMs_ >= graceMs) {
             neverSaid_ = true;
             j.notes.push_back(ApiNeverAnsweredLine(s.address, s.language));
         }
@@ -110,10 +111,6 @@ MinerJudgement MinerRule::Judge(const MinerReading* reading, long long nowMs, co
     if (!everAnswered_) {
         everAnswered_ = true;
         OpenGrace(nowMs, graceMs);
-    }
-    if (answered && !read) {
-        if (!unreadableSaid_) j.notes.push_back(ApiUnreadableLine(s.address, s.language));
-        unreadableSaid_ = true;
     }
     if (read) {
         unreadableSaid_ = false;
