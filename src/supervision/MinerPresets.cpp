@@ -22,7 +22,7 @@ const MinerPreset kPresets[] = {
      "Algorithms[0].Worker_Performance[*] | GPUs[*].Performance",
      "Algorithms[0].Total_Accepted | Session.Accepted", "Session.Uptime", "", "",
      "Algorithms[0].Algorithm | Mining.Algorithm", "Algorithms[0].Performance_Unit | Session.Performance_Unit", 0},
-    {"nbminer", kHttp, 22333, "/api/v1/status",
+    {"nbminer", kHttp, 0, "/api/v1/status",
      "miner.total_hashrate_raw", "miner.devices[*].hashrate_raw", "stratum.accepted_shares", "", "start_time",
      "reboot_times", "stratum.algorithm", "", 1},
     {"gminer", kHttp, 0, "/stat",

@@ -78,7 +78,7 @@ TEST(MinerAnswer, EachPresetReadsItsMinersDocumentedAnswer) {
         {"lolMiner without a unit: no hashrate", "lolminer@127.0.0.1:8020",
          R"({"Session":{"Uptime":900,"Accepted":10,"Performance_Summary":90.3},"GPUs":[{"Performance":45.1}]})",
          nullopt, {}, 10, 900, nullopt, nullopt, ""},
-        {"NBMiner: start time and own restarts", "nbminer",
+        {"NBMiner: start time and own restarts", "nbminer@127.0.0.1:22333",
          R"({"miner":{"devices":[{"id":0,"hashrate_raw":31000000.5},{"id":1,"hashrate_raw":30000000}],)"
          R"("total_hashrate_raw":61000000.5},"start_time":1700000000,"reboot_times":2,)"
          R"("stratum":{"accepted_shares":55,"algorithm":"ethash"}})",
