@@ -6,7 +6,8 @@ namespace torvik {
 namespace {
 
 const char* const kCauseLabels[] = {"program", "adapters", "adapters_monitored", "website",
-                                    "reset_now", "hung",    "file",    "command"};
+                                    "reset_now", "hung",    "file",    "command",
+                                    "miner"};
 static_assert(sizeof kCauseLabels / sizeof kCauseLabels[0] == kBoardResetCauseCount,
               "every cause that reaches the board needs its label");
 

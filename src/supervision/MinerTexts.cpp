@@ -120,6 +120,11 @@ std::string MinerRestartedLine(const std::string& command, LanguageIndex languag
     return (Chinese(language) ? "已重启挖矿软件: " : "Miner restarted: ") + command;
 }
 
+std::string MinerRestartFailedLine(const std::string& command, LanguageIndex language) {
+    return (Chinese(language) ? "无法启动挖矿软件的重启命令: " : "The miner's restart command could not be started: ") +
+           command;
+}
+
 std::string MinerKeyErrorLine(MinerKeyError error, LanguageIndex language) {
     const KeyErrorText& t = kKeyErrors[static_cast<int>(error)];
     return Chinese(language) ? t.chinese : t.english;

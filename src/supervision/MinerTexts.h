@@ -29,6 +29,8 @@ std::string ApiNeverAnsweredLine(const std::string& address, LanguageIndex langu
 std::string ApiUnreadableLine(const std::string& address, LanguageIndex language);
 // "Miner restarted: <command>"
 std::string MinerRestartedLine(const std::string& command, LanguageIndex language);
+// The restart command could not be started.
+std::string MinerRestartFailedLine(const std::string& command, LanguageIndex language);
 // Why the miner keys leave the rule off.
 std::string MinerKeyErrorLine(MinerKeyError error, LanguageIndex language);
 
