@@ -11,6 +11,7 @@
 #include "LinkedProcess.h"
 #include "supervision/MinerProbe.h"
 #include "supervision/MinerTexts.h"
+#include "supervision/MinerWatch.h"
 #include "supervision/ResetHistory.h"
 
 namespace torvik::testing {
@@ -222,11 +223,16 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return aborts;
     }
+    int Calls() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls;
+    }
     bool abortEnds = true;
 
 private:
     Answer Hang() {
         std::unique_lock<std::mutex> lock(mutex_);
+        ++calls;
         changed_.wait(lock, [this] { return released_; });
         released_ = false;
         return {true, "{}"};
@@ -235,6 +241,7 @@ private:
     std::condition_variable changed_;
     bool released_ = false;
     int aborts = 0;
+    int calls = 0;
 };
 
 TEST(MinerProbe, ALookStillOutAtItsDeadlineIsAbortedAndAnswersAsNone) {
@@ -260,6 +267,34 @@ TEST(MinerProbe, ALookStillOutAtItsDeadlineIsAbortedAndAnswersAsNone) {
     while (probe.InFlight()) std::this_thread::yield();
     EXPECT_FALSE(probe.Poll());  // its late answer is not given: the look already answered
     EXPECT_TRUE(probe.Start(api));
+    client.Release();
+}
+
+// An API that accepts and hangs in a call the platform cannot end: each 10 s counts
+// as a look without an answer, and no second call starts beside the one out.
+TEST(MinerWatch, AHangingLookCountsAsNoAnswerEveryTenSeconds) {
+    FakeClock clock;
+    HangingClient client;
+    client.abortEnds = false;
+    MinerWatch watch(client, clock);
+    Settings settings;
+    settings.minerApi = "trex";
+    settings.minHashrate = "50 MH/s";
+    settings.hashrateMinutes = 2;
+    settings.language = kEnglish;
+    ASSERT_EQ(watch.Configure(settings), "");
+    int judged = 0;
+    for (int second = 0; second < 60; ++second) {
+        if (watch.EverySecond()) ++judged;
+        for (int half = 0; half < 2; ++half) {
+            clock.ms += 500;
+            if (watch.TakeAnswer()) ++judged;
+        }
+    }
+    EXPECT_EQ(judged, 6);  // the look given up on at 2.5 s, then one at each 10 s after
+    EXPECT_FALSE(watch.rule().ApiUp());
+    while (client.Calls() == 0) std::this_thread::yield();
+    EXPECT_EQ(client.Calls(), 1);
     client.Release();
 }
 
