@@ -97,13 +97,19 @@ bool Win32MinerApiClient::Exchange(const std::string& host, int port, const std:
             if (happened.iErrorCode[FD_CONNECT_BIT] != 0) break;  // refused, or no route
             connected = true;
         }
-        if (connected && sent < request.size()) {
+        // Sent until it is all out or the socket would block: FD_WRITE comes again only then.
+        bool sendFailed = false;
+        while (connected && sent < request.size()) {
             const int n = send(s, request.data() + sent, static_cast<int>(request.size() - sent), 0);
-            if (n == SOCKET_ERROR && WSAGetLastError() != WSAEWOULDBLOCK) break;
-            if (n > 0) sent += static_cast<std::size_t>(n);
+            if (n == SOCKET_ERROR) {
+                sendFailed = WSAGetLastError() != WSAEWOULDBLOCK;
+                break;
+            }
+            sent += static_cast<std::size_t>(n);
         }
+        if (sendFailed) break;
         if (happened.lNetworkEvents & (FD_READ | FD_CLOSE)) {
-            // Read what is there; a later FD_READ comes for what arrives after.
+            // Read until the socket would block: only that recv makes FD_READ come again.
             for (;;) {
                 const int n = recv(s, buffer, sizeof buffer, 0);
                 if (n > 0) {
