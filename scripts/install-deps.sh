@@ -7,7 +7,8 @@ packages=(cmake make g++ googletest libgtest-dev python3
           g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
           g++-mingw-w64-i686-posix binutils-mingw-w64-i686 zip x11vnc
           xvfb wine wine64 fonts-wine imagemagick fonts-wqy-microhei prometheus
-          fonts-arphic-uming python3-fonttools clang libclang-rt-14-dev)
+          fonts-arphic-uming python3-fonttools clang libclang-rt-14-dev
+          nlohmann-json3-dev)
 with_i386=0
 if i386_programs_run; then
   with_i386=1

@@ -53,6 +53,8 @@ struct Ports {
     MetricsEndpoint& metrics;
     FileTimes& fileTimes;
     HttpPost& post;  // notifications
+    MinerApiClient& minerApi;
+    ProcessLauncher& launcher;  // the miner's restart command
 };
 
 // The version the window's caption and the metrics show.

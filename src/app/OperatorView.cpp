@@ -11,6 +11,7 @@
 #include "ui/ControlIds.h"
 #include "storage/LastRun.h"
 #include "supervision/Metrics.h"
+#include "supervision/MinerStatus.h"
 #include "supervision/ResetHistory.h"
 #include "supervision/StatusPanel.h"
 #include "supervision/WatchTexts.h"
@@ -114,6 +115,7 @@ void CMonitorDlg::PublishMetrics() {
     s.notificationsSent = notified.sent;
     s.notificationsFailed = notified.failed;
     s.notificationsDropped = notified.dropped;
+    FillMinerMetrics(supervisor_.miner(), ports_.clock.MonotonicMs(), s);
     const MaintenancePause& pause = supervisor_.pause();
     s.paused = pause.On();
     s.pauseRemainingSeconds = pause.RemainingSeconds(ports_.clock.MonotonicMs());

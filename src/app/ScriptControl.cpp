@@ -5,6 +5,7 @@
 #include "app/MonitorDlg.h"
 #include "app/ScriptClient.h"
 #include "app/ScriptTexts.h"
+#include "supervision/MinerStatus.h"
 #include "supervision/PauseTexts.h"
 #include "storage/ConfigFile.h"
 #include "storage/StoredTime.h"
@@ -108,6 +109,7 @@ int CMonitorDlg::RunStatusCommand(const ScriptCommand&, std::string& out) {
     const std::string website = dlg_.GetItemText(ctl::kWebsiteEdit);
     line(website.empty() ? "Website: not watched"
                          : "Website: " + website + " " + LastResult(c.websiteLastResult, "reachable", "unreachable"));
+    line(MinerStatusLine(supervisor_.miner(), ports_.clock.MonotonicMs()));
     if (settings.restartDays <= 0) {
         line("Scheduled restart: none");
     } else {

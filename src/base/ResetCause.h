@@ -6,7 +6,7 @@ namespace torvik {
 
 // The causes that send the board its reset command come first, in the metrics'
 // label order; the scheduled restart asks Windows instead and comes last.
-enum class ResetCause { Program, Adapters, AdaptersMonitored, Website, ResetNow, Hung, File, Command, Scheduled, Count };
+enum class ResetCause { Program, Adapters, AdaptersMonitored, Website, ResetNow, Hung, File, Command, Miner, Scheduled, Count };
 
 constexpr int kResetCauseCount = static_cast<int>(ResetCause::Count);
 // The causes whose reset goes to the board, the first of the enum.

@@ -11,7 +11,8 @@ enum class NotifyFormat { WeCom, DingTalk, Feishu, Telegram, Discord, Slack, Ser
 // One message, every text UTF-8.
 struct NotifyMessage {
     std::string computer;  // the PC's name
-    std::string event;     // "start", "link_lost", "link_found", "reset_limit", "reset_history", "test"
+    std::string event;     // "start", "link_lost", "link_found", "reset_limit", "reset_history", "miner_api",
+                           // "miner_restart", "test"
     std::string time;      // "YYYY-MM-DD HH:MM:SS", local
     std::string text;      // what the owner reads
 };

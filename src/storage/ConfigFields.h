@@ -98,6 +98,16 @@ inline constexpr ConfigField kConfigFields[] = {
     field::Text("NotifyUrl", &Settings::notifyUrl),
     field::Text("NotifyFormat", &Settings::notifyFormat),
     field::Switch("NotifyOnStart", &Settings::notifyOnStart),
+    field::Text("MinerApi", &Settings::minerApi, FieldKind::OneLine),
+    field::Text("MinerApiRequest", &Settings::minerApiRequest, FieldKind::OneLine),
+    field::Text("MinerApiPath", &Settings::minerApiPath, FieldKind::OneLine),
+    field::Text("MinerApiUnit", &Settings::minerApiUnit, FieldKind::OneLine),
+    field::Text("MinHashrate", &Settings::minHashrate, FieldKind::OneLine),
+    field::Text("MinGpuHashrate", &Settings::minGpuHashrate, FieldKind::OneLine),
+    field::Text("MinerRestart", &Settings::minerRestart, FieldKind::OneLine),
+    field::Defaulted("HashrateMinutes", &Settings::hashrateMinutes, 2, 120, 10, "MinerApi"),
+    field::Defaulted("MinerGraceMinutes", &Settings::minerGraceMinutes, 0, 60, 5, "MinerApi"),
+    field::Ranged("SharesMinutes", &Settings::sharesMinutes, 1, 1440, 1, "MinerApi"),
     // Only while a pause is on: it outlives a restart of Torvik or of the PC. Read as
     // a time when the pause is restored, by the clock's time zone.
     field::Text("PauseUntil", &Settings::pauseUntil, FieldKind::OneLine),

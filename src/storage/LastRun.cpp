@@ -62,6 +62,31 @@ ResetCause ReasonBefore(const Entry* previous, std::string& detail) {
             detail = m;
             return ResetCause::Program;
         }
+        // The miner rule's lines, in either language: a head, a part held after it, an end.
+        // Before the frozen-window lines, whose Chinese end the API's own line shares.
+        struct MinerLine {
+            const char* head;
+            const char* middle;
+            const char* end;
+        };
+        static const MinerLine kMinerLines[] = {
+            {"Hashrate ", " below ", " minutes!"},
+            {"GPU ", " below ", " minutes!"},
+            {"No share accepted for ", "", " minutes!"},
+            {"The miner's API at ", "", " does not answer!"},
+            {"算力 ", " 分钟低于 ", "!"},
+            {"GPU ", " 分钟低于 ", "!"},
+            {"已经 ", "", " 分钟没有被接受的份额!"},
+            {"挖矿软件的 API ", "", " 没有响应!"},
+        };
+        for (const MinerLine& line : kMinerLines) {
+            const std::size_t head = std::strlen(line.head);
+            if (m.size() > head + std::strlen(line.end) && m.compare(0, head, line.head) == 0 && EndsWith(m, line.end) &&
+                m.find(line.middle, head) != std::string::npos) {
+                detail = m;
+                return ResetCause::Miner;
+            }
+        }
         // The frozen-window and watched-file lines, in either language.
         struct Tail {
             const char* middle;  // held before the end
@@ -99,6 +124,7 @@ const ReasonText kReasonTexts[] = {
     {"the watched window was not responding", "监控的窗口没有响应"},
     {"the watched file had stopped changing", "监控的文件不再变化"},
     {"", ""},  // a script's reset: its own reason stands in
+    {"the miner's numbers showed it earning nothing", "挖矿软件的数据显示它没有产出"},
     {"the scheduled restart came due", "定时重启时间到"},
 };
 static_assert(sizeof kReasonTexts / sizeof kReasonTexts[0] == kResetCauseCount, "every cause needs its text");

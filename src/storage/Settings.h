@@ -27,6 +27,17 @@ struct Settings {
     std::string notifyUrl;             // the chat app's web hook; empty: no notifications
     std::string notifyFormat;          // the body's format by name; empty: the URL's host decides
     bool notifyOnStart = true;         // the start message goes out
+    // The miner rule, as written (read into the API and its minimums by ReadMinerKeys).
+    std::string minerApi;              // a preset, preset@host:port, or a URL; empty: the rule is off
+    std::string minerApiRequest;       // a tcp:// API's request line
+    std::string minerApiPath;          // a URL's path to the hashrate
+    std::string minerApiUnit;          // a URL's figures' unit
+    std::string minHashrate;           // "<number> <unit>" or "<N>%"
+    std::string minGpuHashrate;        // "<number> <unit>"
+    std::string minerRestart;          // run once when the rule first fires; empty: it resets at once
+    std::int32_t hashrateMinutes = 0;  // how long a figure must stay low
+    std::int32_t minerGraceMinutes = 0;  // after the start or the miner's restart, nothing counts
+    std::int32_t sharesMinutes = 0;    // the accepted shares must grow within it; 0: not watched
     std::string pauseUntil;            // a maintenance pause's end as stored (UTC with a Z, or an
                                        // earlier release's local time); empty: none on
 };

@@ -35,6 +35,7 @@ void Supervisor::TakeAnswers(const WatchInputs& inputs) {
     PollWebsiteProbe();  // a website answer that came in since the last tick
     TakeWindowTitles();  // window titles read since the last tick
     TakeFileLook();      // the watched file's time read since the last tick
+    if (const auto judgement = miner_.TakeAnswer()) ActOnMiner(*judgement);  // the miner's API
 }
 
 // Starts the probe; false when there is nothing to ask (an empty title watches
@@ -176,7 +177,9 @@ void Supervisor::NoteWebsiteProbe(bool reachable) {
     counters_.websiteAskedMs = -1;
 }
 
-bool Supervisor::Busy() const { return windowScan_.Busy() || website_.InFlight() || fileLook_.InFlight(); }
+bool Supervisor::Busy() const {
+    return windowScan_.Busy() || website_.InFlight() || fileLook_.InFlight() || miner_.Busy();
+}
 
 void Supervisor::Settle() {
     const auto aMoment = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
@@ -188,6 +191,8 @@ void Supervisor::Settle() {
     PollWebsiteProbe();
     while (fileLook_.InFlight()) aMoment();
     TakeFileLook();
+    while (miner_.Busy()) aMoment();
+    if (const auto judgement = miner_.TakeAnswer()) ActOnMiner(*judgement);
 }
 
 }  // namespace torvik

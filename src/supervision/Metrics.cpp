@@ -6,7 +6,8 @@ namespace torvik {
 namespace {
 
 const char* const kCauseLabels[] = {"program", "adapters", "adapters_monitored", "website",
-                                    "reset_now", "hung",    "file",    "command"};
+                                    "reset_now", "hung",    "file",    "command",
+                                    "miner"};
 static_assert(sizeof kCauseLabels / sizeof kCauseLabels[0] == kBoardResetCauseCount,
               "every cause that reaches the board needs its label");
 
@@ -103,6 +104,25 @@ std::string RenderMetrics(const MetricsSnapshot& s) {
           s.resetsInWindow);
     e.One("torvik_reset_limit_reached", "gauge", "1 while the reset limit keeps the rules from resetting.",
           s.resetLimitReached ? 1 : 0);
+    if (s.minerWatched) {
+        e.One("torvik_miner_api_up", "gauge", "1 when the last look at the miner's API got an answer.",
+              s.minerApiUp ? 1 : 0);
+        if (s.minerHashrate >= 0)
+            e.One("torvik_miner_hashrate", "gauge", "The miner's total hashrate in H/s, as last read.",
+                  s.minerHashrate);
+        bool anyGpu = false;
+        for (std::size_t i = 0; i < s.minerGpuHashrates.size(); ++i) {
+            if (s.minerGpuHashrates[i] < 0) continue;
+            if (!anyGpu) e.Family("torvik_miner_gpu_hashrate", "gauge", "Each GPU's hashrate in H/s, as last read.");
+            anyGpu = true;
+            e.Sample("torvik_miner_gpu_hashrate", Label("gpu", std::to_string(i)), s.minerGpuHashrates[i]);
+        }
+        if (s.minerAcceptedShares >= 0)
+            e.One("torvik_miner_accepted_shares", "gauge", "Shares the pool accepted, as the miner counts them.",
+                  s.minerAcceptedShares);
+        e.One("torvik_miner_low_seconds", "gauge", "Seconds the hashrate or a GPU's has been counted low.",
+              s.minerLowSeconds);
+    }
     e.One("torvik_paused", "gauge", "1 while a maintenance pause holds the watch rules.", s.paused ? 1 : 0);
     e.One("torvik_pause_remaining_seconds", "gauge", "Seconds left of the maintenance pause.",
           static_cast<double>(s.pauseRemainingSeconds));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/ResetCause.h"
 
@@ -39,6 +40,13 @@ struct MetricsSnapshot {
     std::uint64_t notificationsSent = 0;
     std::uint64_t notificationsFailed = 0;   // failed attempts
     std::uint64_t notificationsDropped = 0;  // messages given up or pushed out of a full queue
+    // The miner rule's figures, only while it is on.
+    bool minerWatched = false;
+    bool minerApiUp = false;                // the last look got an answer
+    double minerHashrate = -1;              // H/s, the last reading; -1: none
+    std::vector<double> minerGpuHashrates;  // H/s per GPU; -1 where the answer gave none
+    double minerAcceptedShares = -1;        // -1: none
+    double minerLowSeconds = 0;             // how long a hashrate has been counted low
     bool paused = false;               // a maintenance pause holds the rules
     long long pauseRemainingSeconds = 0;
 };

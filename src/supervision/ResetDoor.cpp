@@ -29,6 +29,7 @@ const CausePolicy kPolicies[] = {
     /* Hung */ {true, true, true, false, "Reboot the system!"},
     /* File */ {true, true, true, false, "Reboot the system!"},
     /* Command */ {true, false, true, true, "Reboot the system!"},
+    /* Miner */ {true, true, true, false, "Reboot the system!"},
     /* Scheduled */ {false, false, false, false, "System timing reboot!"},  // asked of Windows, not through here
 };
 static_assert(sizeof kPolicies / sizeof kPolicies[0] == kResetCauseCount, "every cause needs its policy");

@@ -14,7 +14,7 @@ namespace {
 
 // Indexed by ResetCause.
 const char* const kCauseKeys[] = {"program", "adapters", "adapters", "website", "reset-now",
-                                  "hung",    "file",     "script",   "scheduled"};
+                                  "hung",    "file",     "script",   "miner",     "scheduled"};
 static_assert(sizeof kCauseKeys / sizeof kCauseKeys[0] == kResetCauseCount, "every cause needs its key word");
 
 bool IsCauseWord(const std::string& word) {

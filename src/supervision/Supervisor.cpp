@@ -20,6 +20,7 @@ Supervisor::Supervisor(SupervisorPorts ports, SupervisedState state, SupervisorE
       board_(ports.board),
       displayDevices_(ports.displayDevices),
       shutdown_(ports.shutdown),
+      launcher_(ports.launcher),
       settings_(state.settings),
       tick_(state.tick),
       link_(state.link),
@@ -31,7 +32,8 @@ Supervisor::Supervisor(SupervisorPorts ports, SupervisedState state, SupervisorE
       websiteRule_(state.settings.netFailCount),
       windowScan_(ports.windows),
       website_(ports.http, ports.clock),
-      fileLook_(ports.fileTimes, ports.clock) {
+      fileLook_(ports.fileTimes, ports.clock),
+      miner_(ports.minerApi, ports.clock) {
     door_.FollowPause(&pause_);
 }
 
@@ -48,6 +50,7 @@ void Supervisor::Begin(const LastRun& previousRun) {
 // Once the owner's chat app can be told too.
 void Supervisor::Announce() {
     door_.SayHistoryState();
+    ConfigureMiner();
     WatchResetLimit();
     counters_.adaptersNow = adaptersAtStart_;
 }
@@ -87,6 +90,8 @@ void Supervisor::OneSecondStep() {
     if (tick_.cycleCounter % 10 == 7 && inputs_.showAdapterCount) board_.SendAdapterCountDisplay(adaptersAtStart_);
     WatchPause();  // before the pass, which a pause that just ended no longer holds
     if (tick_.cycleCounter % 20 == 19 && !door_.SessionEnding()) RunPass();
+    if (!door_.SessionEnding())
+        if (const auto judgement = miner_.EverySecond()) ActOnMiner(*judgement);
     if (!link_.connected) events_.SearchForBoard();  // read afresh: a send above may have lost the board
     sleepGuard_.Follow(link_.connected);
     WatchLinkEvents();

@@ -15,7 +15,9 @@
 #include "platform/DisplayDevices.h"
 #include "platform/FileTimes.h"
 #include "platform/HttpClient.h"
+#include "platform/MinerApiClient.h"
 #include "platform/Power.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/Shutdown.h"
 #include "platform/WindowList.h"
 #include "storage/LastRun.h"
@@ -25,6 +27,7 @@
 #include "supervision/FileLookProbe.h"
 #include "supervision/HungWindowRule.h"
 #include "supervision/MaintenancePause.h"
+#include "supervision/MinerWatch.h"
 #include "supervision/OperatorCounters.h"
 #include "supervision/ProgramWindowRule.h"
 #include "supervision/ResetDoor.h"
@@ -49,6 +52,8 @@ struct SupervisorPorts {
     DisplayDevices& displayDevices;
     Shutdown& shutdown;
     Power& power;
+    MinerApiClient& minerApi;
+    ProcessLauncher& launcher;  // the miner's restart command
 };
 
 // The state it shares with its host: the settings, the tick's counts, the board's
@@ -111,10 +116,12 @@ public:
     // For the status line, the metrics and the status command.
     ResetDoor& door() { return door_; }
     long long FileLookReturnedMs() const { return fileLook_.LastReturnedMs(); }
+    const MinerWatch& miner() const { return miner_; }
 
-    // True while a worker is out: a window scan, a website request or a file look.
+    // True while a worker is out: a window scan, a website request, a file look or a
+    // look at the miner's API.
     bool Busy() const;
-    // Waits for the workers out now, in the pass's order (titles, website, file),
+    // Waits for the workers out now, in the pass's order (titles, website, file, miner),
     // and applies each answer as it comes. For tests: the tick does this by itself.
     void Settle();
 
@@ -141,11 +148,15 @@ private:
     void PollWebsiteProbe();  // the answer, and a Test that waited for the request out
     void ApplyWebsiteAnswer(WebsiteProbe::Purpose purpose, bool reachable);
     void NoteWebsiteProbe(bool reachable);  // the pass's last probe, for the metrics
+    // The miner rule's keys read (at the start), and what its judgement asks for.
+    void ConfigureMiner();
+    void ActOnMiner(const MinerJudgement& judgement);
 
     Clock& clock_;
     BoardLink& board_;
     DisplayDevices& displayDevices_;
     Shutdown& shutdown_;
+    ProcessLauncher& launcher_;
     Settings& settings_;
     TickState& tick_;
     LinkState& link_;
@@ -166,6 +177,7 @@ private:
     WindowScan windowScan_;
     WebsiteProbe website_;
     FileLookProbe fileLook_;
+    MinerWatch miner_;
     bool websiteTestWaiting_ = false;  // Test pressed while a request was in flight
     bool restartBoxOpen_ = false;      // a failure box of the scheduled restart waits for OK
     struct LinkSeen {

@@ -10,7 +10,9 @@
 #include "FakeHidDevices.h"
 #include "FakeHttpPost.h"
 #include "FakeMetricsEndpoint.h"
+#include "FakeMinerApiClient.h"
 #include "FakePower.h"
+#include "FakeProcessLauncher.h"
 #include "FakeSerialDevice.h"
 #include "FakeShutdown.h"
 #include "FakeStartupShortcut.h"
@@ -40,11 +42,13 @@ struct FakeProcess {
     FakeMetricsEndpoint metrics;
     FakeFileTimes fileTimes;
     FakeHttpPost post;
+    FakeMinerApiClient minerApi;
+    FakeProcessLauncher launcher;
     CMonitorDlg window{ports()};
 
     Ports ports() {
         return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http, power, startupShortcut, metrics,
-                     fileTimes, post};
+                     fileTimes, post, minerApi, launcher};
     }
 
     ~FakeProcess() {  // a request or scan left waiting would hold the window's end

@@ -86,6 +86,15 @@ TEST(LastRunRoundTrip, EachResetWriterIsNamedByTheNextStart) {
              r.window.Dispatch(event);
          },
          at + "low hashrate."},
+        {"miner", "MinerApi=trex;MinHashrate=50 MH/s;HashrateMinutes=2;MinerGraceMinutes=0;",
+         [](Writer& r) {
+             r.minerApi.AnswerWith(R"({"hashrate":10000000,"gpus":[{"hashrate":10000000}],"uptime":60})");
+             for (int i = 0; i < 130; ++i) {
+                 r.Seconds(1);
+                 r.SettleWorkers();
+             }
+         },
+         at + "the miner's numbers showed it earning nothing. Hashrate 10 MH/s below 50 MH/s for 2 minutes!"},
         {"scheduled restart", "",
          [](Writer& r) {
              r.state().settings.restartDays = 1;

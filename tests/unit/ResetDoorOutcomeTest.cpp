@@ -90,6 +90,8 @@ TEST(ResetDoorOutcome, EachCauseInEachSituationGivesItsOutcomeLinesRecordAndCoun
          {O::Sent, O::HeldForSessionEnd, O::HeldByPause, O::HeldByLimit, O::NoBoard, O::SendFailed}},
         {ResetCause::Command, "Reset requested: GPU lost", "Reboot the system!", "script",
          {O::Sent, O::HeldForSessionEnd, O::Sent, O::HeldByLimit, O::NoBoard, O::SendFailed}},
+        {ResetCause::Miner, "Hashrate 12.3 MH/s below 90 MH/s for 10 minutes!", "Reboot the system!", "miner",
+         {O::Sent, O::HeldForSessionEnd, O::HeldByPause, O::HeldByLimit, O::NoBoard, O::SendFailed}},
     };
     static_assert(sizeof rows / sizeof rows[0] == kBoardResetCauseCount, "every cause that reaches the board");
     const char* const situationNames[] = {"linked", "session ends", "paused", "limit reached", "no board", "send fails"};

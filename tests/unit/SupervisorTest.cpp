@@ -9,7 +9,9 @@
 #include "FakeDisplayDevices.h"
 #include "FakeFileTimes.h"
 #include "FakeHidDevices.h"
+#include "FakeMinerApiClient.h"
 #include "FakePower.h"
+#include "FakeProcessLauncher.h"
 #include "FakeShutdown.h"
 #include "ScratchFolder.h"
 #include "supervision/Supervisor.h"
@@ -44,6 +46,8 @@ struct Alone {
     FakeDisplayDevices display;
     FakeShutdown shutdown;
     FakePower power;
+    FakeMinerApiClient minerApi;
+    FakeProcessLauncher launcher;
     Settings settings;
     TickState tick;
     LinkState link;
@@ -53,7 +57,8 @@ struct Alone {
     BoardLink boardLink{link, channel};
     FakeBoard board{clock};
     RecordedEvents events;
-    Supervisor supervisor{SupervisorPorts{clock, boardLink, windows, http, fileTimes, display, shutdown, power},
+    Supervisor supervisor{SupervisorPorts{clock, boardLink, windows, http, fileTimes, display, shutdown, power,
+                                          minerApi, launcher},
                           SupervisedState{settings, tick, link, counters, adaptersAtStart}, events};
 
     explicit Alone(bool linked = true) {

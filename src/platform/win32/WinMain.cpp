@@ -20,6 +20,8 @@
 #include "platform/win32/Win32HttpClient.h"
 #include "platform/win32/Win32HttpPost.h"
 #include "platform/win32/Win32MetricsServer.h"
+#include "platform/win32/Win32MinerApiClient.h"
+#include "platform/win32/Win32ProcessLauncher.h"
 #include "platform/win32/Win32Power.h"
 #include "platform/win32/Win32SerialDevice.h"
 #include "platform/win32/Win32Shell.h"
@@ -81,13 +83,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     torvik::win32::Win32MetricsServer metrics;
     torvik::win32::Win32FileTimes fileTimes;
     torvik::win32::Win32HttpPost post;
+    torvik::win32::Win32MinerApiClient minerApi;
+    torvik::win32::Win32ProcessLauncher launcher;
     // Scripts' commands: read on the channel's thread, carried out on the window's.
     torvik::ScriptRequestQueue scriptRequests;
     dialog.ServeScriptRequests(scriptRequests);
     torvik::win32::ScriptPipeServer scriptPipe(scriptRequests, [&dialog] { return dialog.hwnd(); });
     torvik::CMonitorApp app;
     app.InitInstance(torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell, windows,
-                                   http, power, startupShortcut, metrics, fileTimes, post},
+                                   http, power, startupShortcut, metrics, fileTimes, post, minerApi, launcher},
                      dialog);
     // The window is gone and the serial port closed. A website request or a notification
     // the platform could not abort may still be blocked on its thread, inside `http` or

@@ -1,0 +1,27 @@
+#include "platform/win32/Win32ProcessLauncher.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/win32/Gbk.h"
+
+namespace torvik::win32 {
+
+bool Win32ProcessLauncher::Launch(const std::string& commandLine) {
+    const std::wstring wide = WideFromGbk(commandLine);
+    if (wide.empty()) return false;
+    std::vector<wchar_t> line(wide.begin(), wide.end());  // CreateProcessW may write into it
+    line.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+}  // namespace torvik::win32

@@ -1,0 +1,41 @@
+// What the miner rule's judgement asks for: its notes in the log, a reset through the
+// door, or the miner's restart command. The restart is held as the door holds a rule's
+// reset (a maintenance pause, the session's end) but is not counted toward the reset
+// limit: it restarts a program, not the PC.
+#include "supervision/MinerTexts.h"
+#include "supervision/Supervisor.h"
+
+namespace torvik {
+
+void Supervisor::ConfigureMiner() {
+    const std::string error = miner_.Configure(settings_);
+    if (!error.empty()) events_.AppendLog(error);
+}
+
+void Supervisor::ActOnMiner(const MinerJudgement& judgement) {
+    const MinerRuleSettings& s = miner_.settings();
+    const std::string never = ApiNeverAnsweredLine(s.address, s.language);
+    for (const std::string& note : judgement.notes) {
+        events_.AppendLog(note);
+        if (note == never) events_.Notify("miner_api", note);  // the owner may have the API switched off
+    }
+    switch (judgement.action) {
+    case MinerAction::None: return;
+    case MinerAction::Reset:
+        door_.RequestReset({ResetCause::Miner, judgement.reasonLine, judgement.detail});
+        return;
+    case MinerAction::RestartMiner: break;
+    }
+    events_.AppendLog(judgement.reasonLine);
+    if (pause_.On() || door_.SessionEnding()) return;  // asked again after another full count
+    const std::string& command = s.restartCommand;
+    if (launcher_.Launch(command))
+        events_.AppendLog(judgement.restartLine);
+    else
+        events_.AppendLog(MinerRestartFailedLine(command, s.language));
+    events_.Notify("miner_restart", judgement.reasonLine);
+    // A command that would not start still spends the restart: the next firing resets.
+    miner_.RestartRan();
+}
+
+}  // namespace torvik

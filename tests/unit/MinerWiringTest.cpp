@@ -1,0 +1,302 @@
+// The miner rule as the program runs it: its keys read from config.inf, the API looked
+// at by the worker every 10 s, the restart command and the reset through the door, and
+// what the status command and the metrics show. The process on fakes, one second at a
+// time, each look's answer taken before the next second.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "FakeClock.h"
+#include "LinkedProcess.h"
+#include "supervision/MinerProbe.h"
+#include "supervision/MinerTexts.h"
+#include "supervision/MinerWatch.h"
+#include "supervision/ResetHistory.h"
+
+namespace torvik::testing {
+namespace {
+
+// A T-Rex answer: two GPUs, the total, the shares and the uptime.
+std::string TrexAnswer(double mhs, double shares = 10, double uptime = 100) {
+    const std::string half = std::to_string(static_cast<long long>(mhs * 1e6 / 2));
+    return "{\"hashrate\":" + std::to_string(static_cast<long long>(mhs * 1e6)) + ",\"gpus\":[{\"hashrate\":" + half +
+           "},{\"hashrate\":" + half + "}],\"accepted_count\":" + std::to_string(static_cast<long long>(shares)) +
+           ",\"uptime\":" + std::to_string(static_cast<long long>(uptime)) + "}";
+}
+
+const char* const kRig = "MinerApi=trex;MinHashrate=50 MH/s;HashrateMinutes=2;MinerGraceMinutes=0;language=0;";
+
+struct Rig : LinkedProcess {
+    explicit Rig(const std::string& config, const std::string& answer = TrexAnswer(10))
+        : LinkedProcess(config, "") {
+        if (!answer.empty()) minerApi.AnswerWith(answer);
+    }
+    // Seconds of the tick, each followed by the look it handed over, taken.
+    void Run(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            Seconds(1);
+            SettleWorkers();
+        }
+    }
+    std::size_t Count(const std::string& line) {
+        const std::string log = Log();
+        std::size_t n = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+        return n;
+    }
+    // The log's lines from the first that holds `line`, two of them.
+    std::string TwoLinesFrom(const std::string& line) {
+        const std::string log = Log();
+        const std::size_t at = log.find(line);
+        if (at == std::string::npos) return "";
+        const std::size_t second = log.find("\r\n", at);
+        const std::size_t end = log.find("\r\n", second + 2);
+        return log.substr(log.rfind(": ", at) + 2, end - log.rfind(": ", at) - 2);
+    }
+};
+
+const std::string kLow = "Hashrate 10 MH/s below 50 MH/s for 2 minutes!";
+
+TEST(MinerWiring, ALowHashrateIsResetThroughTheDoorAndRecordedAsTheMinersCause) {
+    Rig rig(kRig);
+    rig.Run(115);
+    EXPECT_EQ(rig.Resets(), 0u) << rig.Log();
+    rig.Run(15);
+    EXPECT_EQ(rig.Resets(), 1u) << rig.Log();
+    EXPECT_NE(rig.Log().find(kLow + "\r\n[ "), std::string::npos) << rig.Log();
+    EXPECT_EQ(rig.Count(kLow), 1u);
+    EXPECT_NE(rig.TwoLinesFrom(kLow).find("Reboot the system!"), std::string::npos) << rig.Log();
+    const std::string history = ScratchFolder::Read(kResetHistoryFile);
+    EXPECT_NE(history.find("\tminer\t127.0.0.1:4067\r\n"), std::string::npos) << history;
+    EXPECT_EQ(rig.state().counters.resetCommands[static_cast<int>(ResetCause::Miner)], 1u);
+
+    // One look every 10 s, at the preset's address, bounded in time and size.
+    const auto calls = rig.minerApi.Calls();
+    ASSERT_GE(calls.size(), 13u);
+    EXPECT_LE(calls.size(), 14u);
+    for (const auto& call : calls) {
+        EXPECT_FALSE(call.raw);
+        EXPECT_EQ(call.host + ":" + std::to_string(call.port) + call.what, "127.0.0.1:4067/summary");
+        EXPECT_EQ(call.timeoutMs, 2000u);
+        EXPECT_EQ(call.maxBytes, 1024u * 1024u);
+    }
+}
+
+TEST(MinerWiring, AHealthyRigIsNeverReset) {
+    Rig rig(kRig, TrexAnswer(60));
+    rig.Run(600);
+    EXPECT_EQ(rig.Resets(), 0u) << rig.Log();
+    EXPECT_EQ(rig.Log().find("Hashrate"), std::string::npos) << rig.Log();
+}
+
+// The restart command runs first, uncounted by the reset limit: with a limit of one
+// reset the reset that follows still goes out. Without it, the restart would be
+// asked again and again and the PC never reset.
+TEST(MinerWiring, TheRestartCommandComesFirstAndTheLimitDoesNotCountIt) {
+    Rig rig(std::string(kRig) + "MinerRestart=C:\\rig\\restart.bat --now;ResetLimit=1;ResetLimitHours=24;");
+    rig.Run(130);
+    ASSERT_EQ(rig.launcher.launched, std::vector<std::string>{"C:\\rig\\restart.bat --now"}) << rig.Log();
+    EXPECT_EQ(rig.Resets(), 0u);
+    EXPECT_NE(rig.Log().find(kLow + "\r\n[ "), std::string::npos) << rig.Log();
+    EXPECT_NE(rig.TwoLinesFrom(kLow).find("Miner restarted: C:\\rig\\restart.bat --now"), std::string::npos)
+        << rig.Log();
+    EXPECT_EQ(ScratchFolder::Read(kResetHistoryFile), "");
+
+    rig.Run(130);  // the restarted miner's grace (none here) and another full count
+    EXPECT_EQ(rig.launcher.launched.size(), 1u);
+    EXPECT_EQ(rig.Resets(), 1u) << rig.Log();
+    EXPECT_EQ(rig.Log().find("Reset limit reached"), std::string::npos) << rig.Log();
+}
+
+TEST(MinerWiring, ACommandThatWillNotStartIsSaidAndTheNextFiringResets) {
+    Rig rig(std::string(kRig) + "MinerRestart=restart.bat;");
+    rig.launcher.starts = false;
+    rig.Run(130);
+    EXPECT_NE(rig.Log().find("The miner's restart command could not be started: restart.bat"), std::string::npos)
+        << rig.Log();
+    EXPECT_EQ(rig.Log().find("Miner restarted:"), std::string::npos);
+    rig.Run(130);
+    EXPECT_EQ(rig.Resets(), 1u) << rig.Log();
+}
+
+// A pause holds the restart as it holds a reset: nothing runs, nothing is sent; the
+// rule asks again once the pause is over.
+TEST(MinerWiring, APauseHoldsTheRestartAndTheReset) {
+    Rig rig(std::string(kRig) + "MinerRestart=restart.bat;");
+    rig.window.supervisor().StartPause(30);
+    rig.Run(600);
+    EXPECT_TRUE(rig.launcher.launched.empty()) << rig.Log();
+    EXPECT_EQ(rig.Resets(), 0u);
+    EXPECT_GE(rig.Count(kLow), 2u) << rig.Log();  // said at each firing
+
+    rig.window.supervisor().EndPause("Resumed.");
+    rig.Run(130);
+    EXPECT_EQ(rig.launcher.launched.size(), 1u) << rig.Log();
+    rig.Run(130);
+    EXPECT_EQ(rig.Resets(), 1u) << rig.Log();
+}
+
+TEST(MinerWiring, AnApiThatNeverAnsweredWaitsAndOneThatStoppedResets) {
+    const std::string config = "MinerApi=trex;MinHashrate=50 MH/s;HashrateMinutes=2;MinerGraceMinutes=1;language=0;";
+    const std::string never =
+        "The miner's API at 127.0.0.1:4067 has not answered since start: the hashrate rule waits.";
+    {
+        Rig rig(config, "");
+        rig.Run(600);
+        EXPECT_EQ(rig.Resets(), 0u) << rig.Log();
+        EXPECT_EQ(rig.Count(never), 1u) << rig.Log();
+    }
+    {
+        Rig rig(config, TrexAnswer(60));
+        rig.Run(100);
+        rig.minerApi.Silent();
+        rig.Run(185);  // the grace, then a full count
+        EXPECT_EQ(rig.Resets(), 1u) << rig.Log();
+        EXPECT_NE(rig.TwoLinesFrom("The miner's API at 127.0.0.1:4067 does not answer!").find("Reboot the system!"),
+                  std::string::npos)
+            << rig.Log();
+        EXPECT_EQ(rig.Count(never), 0u);
+    }
+}
+
+TEST(MinerWiring, KeysThatCannotBeUsedAreSaidOnceAndNothingIsAsked) {
+    Rig rig("MinerApi=nosuchminer;MinHashrate=50 MH/s;language=0;");
+    rig.Run(60);
+    EXPECT_EQ(rig.Count(MinerKeyErrorLine(MinerKeyError::UnknownPreset, kEnglish)), 1u) << rig.Log();
+    EXPECT_TRUE(rig.minerApi.Calls().empty());
+}
+
+TEST(MinerWiring, StatusAndMetricsShowTheLastReading) {
+    Rig rig(std::string(kRig) + "metrics=127.0.0.1:9100;SharesMinutes=30;", TrexAnswer(60, 120));
+    ScriptExchange before{{"/status"}, {}, {}};
+    DialogEvent event{MessageKind::ScriptCommand, 0, 0, 0};
+    event.script = &before;
+    rig.window.Dispatch(event);
+    EXPECT_NE(before.output.find("Miner: 127.0.0.1:4067 does not answer; no reading yet\r\n"), std::string::npos)
+        << before.output;
+
+    rig.Run(14);  // looks at 1 s and 11 s
+    ScriptExchange after{{"/status"}, {}, {}};
+    event.script = &after;
+    rig.window.Dispatch(event);
+    EXPECT_NE(after.output.find("Miner: 127.0.0.1:4067 answers; hashrate 60 MH/s; GPU 0 30 MH/s, GPU 1 30 MH/s; "
+                                "shares 120; read 3 s ago\r\n"),
+              std::string::npos)
+        << after.output;
+    const std::string& text = rig.metrics.published;
+    for (const char* sample : {"torvik_miner_api_up 1\n", "torvik_miner_hashrate 60000000\n",
+                               "torvik_miner_gpu_hashrate{gpu=\"0\"} 30000000\n",
+                               "torvik_miner_gpu_hashrate{gpu=\"1\"} 30000000\n", "torvik_miner_accepted_shares 120\n",
+                               "torvik_miner_low_seconds 0\n"})
+        EXPECT_NE(text.find(sample), std::string::npos) << sample << text;
+
+    rig.minerApi.AnswerWith(TrexAnswer(10, 120));
+    rig.Run(30);
+    EXPECT_NE(rig.metrics.published.find("torvik_miner_low_seconds 2"), std::string::npos) << rig.metrics.published;
+}
+
+TEST(MinerWiring, NoMinerKeysNoMinerMetrics) {
+    Rig rig("metrics=127.0.0.1:9100;language=0;");
+    rig.Run(12);
+    EXPECT_EQ(rig.metrics.published.find("torvik_miner"), std::string::npos) << rig.metrics.published;
+    EXPECT_TRUE(rig.minerApi.Calls().empty());
+}
+
+// An API that accepts and never answers: the client's call is out until aborted.
+class HangingClient : public MinerApiClient {
+public:
+    Answer Get(const std::string&, int, const std::string&, unsigned, std::size_t) override { return Hang(); }
+    Answer Request(const std::string&, int, const std::string&, unsigned, std::size_t) override { return Hang(); }
+    void Abort() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++aborts;
+        if (abortEnds) released_ = true;
+        changed_.notify_all();
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    int Aborts() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return aborts;
+    }
+    int Calls() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls;
+    }
+    bool abortEnds = true;
+
+private:
+    Answer Hang() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++calls;
+        changed_.wait(lock, [this] { return released_; });
+        released_ = false;
+        return {true, "{}"};
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_ = false;
+    int aborts = 0;
+    int calls = 0;
+};
+
+TEST(MinerProbe, ALookStillOutAtItsDeadlineIsAbortedAndAnswersAsNone) {
+    FakeClock clock;
+    HangingClient client;
+    client.abortEnds = false;  // a call the platform cannot end at once
+    MinerProbe probe(client, clock);
+    MinerEndpoint api;
+    api.host = "127.0.0.1";
+    api.port = 4067;
+    ASSERT_TRUE(probe.Start(api));
+    clock.ms += MinerProbe::kGiveUpMs - 1;
+    EXPECT_FALSE(probe.Poll());
+    clock.ms += 1;
+    const auto answer = probe.Poll();
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->answered);
+    EXPECT_EQ(client.Aborts(), 1);
+    // No second look beside the one still out.
+    EXPECT_TRUE(probe.Stuck());
+    EXPECT_FALSE(probe.Start(api));
+    client.Release();
+    while (probe.InFlight()) std::this_thread::yield();
+    EXPECT_FALSE(probe.Poll());  // its late answer is not given: the look already answered
+    EXPECT_TRUE(probe.Start(api));
+    client.Release();
+}
+
+// An API that accepts and hangs in a call the platform cannot end: each 10 s counts
+// as a look without an answer, and no second call starts beside the one out.
+TEST(MinerWatch, AHangingLookCountsAsNoAnswerEveryTenSeconds) {
+    FakeClock clock;
+    HangingClient client;
+    client.abortEnds = false;
+    MinerWatch watch(client, clock);
+    Settings settings;
+    settings.minerApi = "trex";
+    settings.minHashrate = "50 MH/s";
+    settings.hashrateMinutes = 2;
+    settings.language = kEnglish;
+    ASSERT_EQ(watch.Configure(settings), "");
+    int judged = 0;
+    for (int second = 0; second < 60; ++second) {
+        if (watch.EverySecond()) ++judged;
+        for (int half = 0; half < 2; ++half) {
+            clock.ms += 500;
+            if (watch.TakeAnswer()) ++judged;
+        }
+    }
+    EXPECT_EQ(judged, 6);  // the look given up on at 2.5 s, then one at each 10 s after
+    EXPECT_FALSE(watch.rule().ApiUp());
+    while (client.Calls() == 0) std::this_thread::yield();
+    EXPECT_EQ(client.Calls(), 1);
+    client.Release();
+}
+
+}  // namespace
+}  // namespace torvik::testing
