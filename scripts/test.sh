@@ -34,13 +34,14 @@ ctest --test-dir "$build/native" -L scripts --output-on-failure
 echo "== suite: the built Torvik.exe files (system DLLs only, Windows 7, machine type, manifest)" \
      "and the release made again from a copy of the sources in another folder, byte for byte"
 ctest --test-dir "$build/native" -L release --output-on-failure
-echo "== suite: end to end under Wine, three lanes side by side (screenshots in $build/native/e2e/screenshots," \
-     "$build/native/e2e/waiting/screenshots and $build/native/e2e/waiting2/screenshots)"
+echo "== suite: end to end under Wine, four lanes side by side (screenshots in $build/native/e2e/screenshots," \
+     "$build/native/e2e/waiting/screenshots, $build/native/e2e/waiting2/screenshots and" \
+     "$build/native/e2e/waiting3/screenshots)"
 source "$root/scripts/wine-env.sh"
 wine32_reason=$(wine32_unavailable_reason)
 [[ -z $wine32_reason ]] || echo "32-bit end to end skipped: $wine32_reason"
 # Verbose, so that each scenario's name shows as it starts; ctest's own set-up lines are left out,
 # and so are Python's notes on files the tests leave to the garbage collector.
 export PYTHONWARNINGS=ignore::ResourceWarning
-# Three lanes side by side, each in a prefix of its own (tests/e2e/CMakeLists.txt).
-ctest --test-dir "$build/native" -L e2e -j 3 --output-on-failure --verbose | without_ctest_setup
+# Four lanes side by side, each in a prefix of its own (tests/e2e/CMakeLists.txt).
+ctest --test-dir "$build/native" -L e2e -j 4 --output-on-failure --verbose | without_ctest_setup
