@@ -5,8 +5,6 @@
 namespace torvik {
 namespace {
 
-bool Chinese(LanguageIndex language) { return (language & 1) != 0; }
-
 // 0, whole numbers from 100 up, one decimal from 1 ("12.3", "90"), two figures below.
 std::string Number(double v) {
     char text[64];
@@ -85,49 +83,49 @@ std::string FormatHashrate(double hs, const std::string& unit, double unitFactor
 
 std::string HashrateLowLine(const std::string& rate, const std::string& threshold, int minutes, LanguageIndex language) {
     const std::string n = std::to_string(minutes);
-    return Chinese(language) ? "算力 " + rate + " 已连续 " + n + " 分钟低于 " + threshold + "!"
-                             : "Hashrate " + rate + " below " + threshold + " for " + n + " minutes!";
+    return IsChinese(language) ? "算力 " + rate + " 已连续 " + n + " 分钟低于 " + threshold + "!"
+                               : "Hashrate " + rate + " below " + threshold + " for " + n + " minutes!";
 }
 
 std::string GpuLowLine(int gpu, const std::string& rate, const std::string& threshold, int minutes,
                        LanguageIndex language) {
     const std::string g = std::to_string(gpu), n = std::to_string(minutes);
-    return Chinese(language) ? "GPU " + g + ": 算力 " + rate + " 已连续 " + n + " 分钟低于 " + threshold + "!"
-                             : "GPU " + g + ": " + rate + " below " + threshold + " for " + n + " minutes!";
+    return IsChinese(language) ? "GPU " + g + ": 算力 " + rate + " 已连续 " + n + " 分钟低于 " + threshold + "!"
+                               : "GPU " + g + ": " + rate + " below " + threshold + " for " + n + " minutes!";
 }
 
 std::string NoSharesLine(int minutes, LanguageIndex language) {
     const std::string n = std::to_string(minutes);
-    return Chinese(language) ? "已经 " + n + " 分钟没有被接受的份额!" : "No share accepted for " + n + " minutes!";
+    return IsChinese(language) ? "已经 " + n + " 分钟没有被接受的份额!" : "No share accepted for " + n + " minutes!";
 }
 
 std::string ApiSilentLine(const std::string& address, LanguageIndex language) {
-    return Chinese(language) ? "挖矿软件的 API " + address + " 没有响应!"
-                             : "The miner's API at " + address + " does not answer!";
+    return IsChinese(language) ? "挖矿软件的 API " + address + " 没有响应!"
+                               : "The miner's API at " + address + " does not answer!";
 }
 
 std::string ApiNeverAnsweredLine(const std::string& address, LanguageIndex language) {
-    return Chinese(language) ? "挖矿软件的 API " + address + " 自启动以来一直没有响应：算力规则等待中。"
-                             : "The miner's API at " + address + " has not answered since start: the hashrate rule waits.";
+    return IsChinese(language) ? "挖矿软件的 API " + address + " 自启动以来一直没有响应：算力规则等待中。"
+                               : "The miner's API at " + address + " has not answered since start: the hashrate rule waits.";
 }
 
 std::string ApiUnreadableLine(const std::string& address, LanguageIndex language) {
-    return Chinese(language) ? "挖矿软件的 API " + address + " 的应答无法读取：没有读数。"
-                             : "The miner's API at " + address + " gave an answer that cannot be read: no reading.";
+    return IsChinese(language) ? "挖矿软件的 API " + address + " 的应答无法读取：没有读数。"
+                               : "The miner's API at " + address + " gave an answer that cannot be read: no reading.";
 }
 
 std::string MinerRestartedLine(const std::string& command, LanguageIndex language) {
-    return (Chinese(language) ? "已重启挖矿软件: " : "Miner restarted: ") + command;
+    return (IsChinese(language) ? "已重启挖矿软件: " : "Miner restarted: ") + command;
 }
 
 std::string MinerRestartFailedLine(const std::string& command, LanguageIndex language) {
-    return (Chinese(language) ? "无法启动挖矿软件的重启命令: " : "The miner's restart command could not be started: ") +
+    return (IsChinese(language) ? "无法启动挖矿软件的重启命令: " : "The miner's restart command could not be started: ") +
            command;
 }
 
 std::string MinerKeyErrorLine(MinerKeyError error, LanguageIndex language) {
     const KeyErrorText& t = kKeyErrors[static_cast<int>(error)];
-    return Chinese(language) ? t.chinese : t.english;
+    return IsChinese(language) ? t.chinese : t.english;
 }
 
 }  // namespace torvik

@@ -1,22 +1,17 @@
 #include "supervision/PauseTexts.h"
 
 namespace torvik {
-namespace {
-
-bool Chinese(LanguageIndex language) { return (language & 1) != 0; }
-
-}  // namespace
 
 std::string PausedLine(const std::string& until, int minutes, LanguageIndex language) {
     const std::string n = std::to_string(minutes);
-    return Chinese(language) ? "暂停监控至 " + until + " (" + n + " 分钟)。"
-                             : "Supervision paused until " + until + " (" + n + " minutes).";
+    return IsChinese(language) ? "暂停监控至 " + until + " (" + n + " 分钟)。"
+                               : "Supervision paused until " + until + " (" + n + " minutes).";
 }
 
-std::string ResumedLine(LanguageIndex language) { return Chinese(language) ? "恢复监控。" : "Supervision resumed."; }
+std::string ResumedLine(LanguageIndex language) { return IsChinese(language) ? "恢复监控。" : "Supervision resumed."; }
 
 std::string PauseEndedLine(LanguageIndex language) {
-    return Chinese(language) ? "恢复监控(暂停结束)。" : "Supervision resumed (the pause ended).";
+    return IsChinese(language) ? "恢复监控(暂停结束)。" : "Supervision resumed (the pause ended).";
 }
 
 }  // namespace torvik
