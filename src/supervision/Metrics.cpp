@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "supervision/DottedDecimal.h"
+
 namespace torvik {
 namespace {
 
@@ -142,27 +144,10 @@ bool ParseMetricsAddress(const std::string& value, std::string& address, int& po
     const std::size_t colon = value.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) return false;
     address = value.substr(0, colon);
-    // Plain dotted decimal only: the server never resolves names, and the system
-    // would read a leading zero as octal ("017.0.0.1" is 15.0.0.1).
-    int parts = 0;
-    int digits = 0;
-    int part = 0;
-    int first = 0;
-    for (std::size_t i = 0; i <= address.size(); ++i) {
-        const char c = i < address.size() ? address[i] : '.';
-        if (c == '.') {
-            if (digits == 0) return false;
-            if (parts++ == 0) first = part;
-            digits = part = 0;
-            continue;
-        }
-        if (c < '0' || c > '9' || ++digits > 3 || (digits == 2 && part == 0)) return false;
-        part = part * 10 + (c - '0');
-        if (part > 255) return false;
-    }
-    // No local interface has a multicast, reserved or broadcast address (224 and up);
-    // 0.0.0.0 means all of them.
-    if (parts != 4 || first >= 224) return false;
+    // Plain dotted decimal only: the server never resolves names. No local interface
+    // has a multicast, reserved or broadcast address (224 and up); 0.0.0.0 means all of them.
+    unsigned char octets[4];
+    if (!ParseDottedDecimal(address, octets) || octets[0] >= 224) return false;
     long number = 0;
     for (std::size_t i = colon + 1; i < value.size(); ++i) {
         if (value[i] < '0' || value[i] > '9') return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "supervision/DottedDecimal.h"
 #include "supervision/MinerPresets.h"
 
 namespace torvik {
@@ -31,19 +32,10 @@ bool ParseUnsigned(const std::string& s, std::size_t maxDigits, unsigned long& v
     return true;
 }
 
-// Four decimal numbers 0-255 without leading zeros.
-bool ParseDottedDecimal(const std::string& host, unsigned char (&octets)[4]) {
-    std::size_t start = 0;
-    for (int i = 0; i < 4; ++i) {
-        const auto dot = host.find('.', start);
-        if ((i < 3) != (dot != std::string::npos)) return false;
-        const std::string part = host.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        unsigned long value = 0;
-        if (!ParseUnsigned(part, 3, value) || value > 255 || (part.size() > 1 && part[0] == '0')) return false;
-        octets[i] = static_cast<unsigned char>(value);
-        start = dot + 1;
-    }
-    return true;
+// Loopback, a private network or link-local.
+bool IsLocalOctets(const unsigned char (&o)[4]) {
+    return o[0] == 127 || o[0] == 10 || (o[0] == 172 && (o[1] & 0xF0) == 16) || (o[0] == 192 && o[1] == 168) ||
+           (o[0] == 169 && o[1] == 254);
 }
 
 // "host:port" (or "host" alone when `defaultPort` is not 0).
@@ -61,7 +53,7 @@ MinerKeyError ParseHostPort(const std::string& text, int defaultPort, MinerEndpo
     if (Lower(host) == "localhost") host = "127.0.0.1";
     unsigned char octets[4];
     if (!ParseDottedDecimal(host, octets)) return MinerKeyError::BadAddress;
-    if (!IsLocalAddress(host)) return MinerKeyError::NotLocal;
+    if (!IsLocalOctets(octets)) return MinerKeyError::NotLocal;
     api.host = host;
     api.port = port;
     return MinerKeyError::None;
@@ -175,9 +167,7 @@ bool ParseHashrateMinimum(const std::string& text, HashrateMinimum& minimum) {
 bool IsLocalAddress(const std::string& host) {
     if (Lower(host) == "localhost") return true;
     unsigned char o[4];
-    if (!ParseDottedDecimal(host, o)) return false;
-    return o[0] == 127 || o[0] == 10 || (o[0] == 172 && (o[1] & 0xF0) == 16) || (o[0] == 192 && o[1] == 168) ||
-           (o[0] == 169 && o[1] == 254);
+    return ParseDottedDecimal(host, o) && IsLocalOctets(o);
 }
 
 MinerKeyError ReadMinerKeys(const MinerKeys& keys, MinerSetup& setup) {
