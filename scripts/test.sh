@@ -32,8 +32,11 @@ ctest --test-dir "$build/fuzz" -L fuzz -j "$jobs" --output-on-failure --verbose 
 echo "== suite: the scripts (the Wine loader they call, whether the 32-bit exe can run here)"
 ctest --test-dir "$build/native" -L scripts --output-on-failure
 echo "== suite: the built Torvik.exe files (system DLLs only, Windows 7, machine type, manifest)" \
-     "and the release made again from a copy of the sources in another folder, byte for byte"
-ctest --test-dir "$build/native" -L release --output-on-failure
+     "and the release made again from a copy of the sources in another folder, byte for byte:" \
+     "it builds while the end-to-end scenarios mostly wait, and its outcome follows theirs"
+release_log="$build/native/release-suite.log"
+ctest --test-dir "$build/native" -L release --output-on-failure >"$release_log" 2>&1 &
+release_pid=$!
 echo "== suite: end to end under Wine, four lanes side by side (screenshots in $build/native/e2e/screenshots," \
      "$build/native/e2e/waiting/screenshots, $build/native/e2e/waiting2/screenshots and" \
      "$build/native/e2e/waiting3/screenshots)"
@@ -44,4 +47,10 @@ wine32_reason=$(wine32_unavailable_reason)
 # and so are Python's notes on files the tests leave to the garbage collector.
 export PYTHONWARNINGS=ignore::ResourceWarning
 # Four lanes side by side, each in a prefix of its own (tests/e2e/CMakeLists.txt).
-ctest --test-dir "$build/native" -L e2e -j 4 --output-on-failure --verbose | without_ctest_setup
+e2e_status=0
+ctest --test-dir "$build/native" -L e2e -j 4 --output-on-failure --verbose | without_ctest_setup || e2e_status=$?
+echo "== suite: the built Torvik.exe files and the reproducible release (run beside the end-to-end suite)"
+release_status=0
+wait "$release_pid" || release_status=$?
+cat "$release_log"
+[[ $e2e_status -eq 0 && $release_status -eq 0 ]]
