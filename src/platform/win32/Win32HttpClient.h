@@ -8,6 +8,7 @@ namespace torvik::win32 {
 // One GET through WinHTTP, waited for on the caller's thread (see HttpRequest).
 class Win32HttpClient : public HttpClient {
 public:
+    explicit Win32HttpClient(ProxySource proxy = ProxySource::UserSettings) : request_(proxy) {}
     bool Get(const std::string& url, unsigned timeoutMs) override {
         // One request to the site at a time: while one given up on still holds its
         // connection, the site counts as unreachable without a second.

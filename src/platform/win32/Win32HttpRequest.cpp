@@ -166,14 +166,15 @@ DWORD ErrorOf(Exchange& e, Woke woke) {
 
 // Opens the handles, sends, and waits for the answer's status line.
 HttpRequest::Outcome RunExchange(Exchange& e, const std::wstring& url, const Target& target, const wchar_t* verb,
-                               ULONGLONG deadline, Handles& h) {
+                               ULONGLONG deadline, ProxySource proxy, Handles& h) {
     HttpRequest::Outcome outcome;
     auto failed = [&outcome](DWORD error) {
         outcome.error = error ? error : ERROR_WINHTTP_INTERNAL_ERROR;
         return outcome;
     };
-    h.session = WinHttpOpen(kAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
-                            WINHTTP_FLAG_ASYNC);
+    const DWORD access =
+        proxy == ProxySource::WinHttpSetting ? WINHTTP_ACCESS_TYPE_DEFAULT_PROXY : WINHTTP_ACCESS_TYPE_NO_PROXY;
+    h.session = WinHttpOpen(kAgent, access, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
     if (!h.session) return failed(GetLastError());
     // A 3xx is already the answer: for the website, that it is reachable; a hook that
     // moves is not the one configured.
@@ -194,7 +195,7 @@ HttpRequest::Outcome RunExchange(Exchange& e, const std::wstring& url, const Tar
     ++e.holders;
     h.requestHoldsExchange = true;
 
-    UseUserProxy(h.request, url, MsLeft(deadline));  // may wait for an auto-config script
+    if (proxy == ProxySource::UserSettings) UseUserProxy(h.request, url, MsLeft(deadline));  // may wait for an auto-config script
     const int left = static_cast<int>(MsLeft(deadline));
     if (left == 0) return failed(ERROR_WINHTTP_TIMEOUT);
     // Name resolution keeps Windows' default, no time-out of its own (a time-out makes
@@ -274,7 +275,7 @@ HttpRequest::Outcome HttpRequest::Send(const std::string& url, const wchar_t* ve
         current_ = exchange;
     }
     Handles handles;
-    const Outcome outcome = exchange->changed ? RunExchange(*exchange, wideUrl, target, verb, deadline, handles)
+    const Outcome outcome = exchange->changed ? RunExchange(*exchange, wideUrl, target, verb, deadline, proxy_, handles)
                                               : Outcome{false, 0, GetLastError()};
     const bool closed = CloseAll(*exchange, handles);
     std::lock_guard<std::mutex> lock(mutex_);

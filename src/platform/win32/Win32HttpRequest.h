@@ -19,9 +19,14 @@ struct Exchange;  // what the request's callbacks and its caller share
 // So no handle is ever closed under a call that uses it, and no server, however slowly it
 // answers, holds the caller past the deadline. Redirects are never followed, and an https
 // certificate the system does not trust fails the request. The proxy is the one the
-// user's Internet settings name (see UserProxy).
+// user's Internet settings name (see UserProxy), or, in the service, which runs as no
+// user, WinHTTP's own setting (`netsh winhttp set proxy`, or `import proxy source=ie`).
+enum class ProxySource { UserSettings, WinHttpSetting };
+
 class HttpRequest {
 public:
+    explicit HttpRequest(ProxySource proxy = ProxySource::UserSettings) : proxy_(proxy) {}
+
     struct Outcome {
         bool answered = false;  // the server's answer came, whatever its status
         DWORD status = 0;       // its HTTP status
@@ -44,6 +49,7 @@ public:
     std::size_t Lingering();
 
 private:
+    const ProxySource proxy_;
     std::mutex mutex_;
     Exchange* current_ = nullptr;       // the Send under way, or null
     std::vector<Exchange*> lingering_;  // given up on, not yet closed
