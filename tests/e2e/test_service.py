@@ -187,8 +187,8 @@ class ServiceTest(winehost.WineTestCase):
     def test_3_a_window_becomes_the_agent_shows_the_service_and_saves_through_it(self):
         starts = self.run_log().count(b"Start...")
         type(self).agent = self.start_window()
-        connected = self.wait_in_log("Agent connected: ", seconds=30) and self.run_log()
-        self.assertRegex(connected.decode("gbk"), r"Agent connected: .+, session \d+")
+        self.wait_in_log("Agent connected: ", seconds=30)
+        self.assertRegex(self.run_log().decode("gbk"), r"Agent connected: .+, session \d+")
         self.wait_for(lambda: self.driver("text", STATUS_LINE).startswith("WatchDog linked!"), 20,
                       "the link on the agent's status line")
         shown = self.wait_for(lambda: "Agent connected: " in self.driver("text", LOG) and self.driver("text", LOG),
