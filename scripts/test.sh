@@ -37,18 +37,18 @@ echo "== suite: the built Torvik.exe files (system DLLs only, Windows 7, machine
 release_log="$build/native/release-suite.log"
 ctest --test-dir "$build/native" -L release --output-on-failure >"$release_log" 2>&1 &
 release_pid=$!
-echo "== suite: end to end under Wine, four lanes side by side (screenshots in $build/native/e2e/screenshots," \
-     "$build/native/e2e/waiting/screenshots, $build/native/e2e/waiting2/screenshots and" \
-     "$build/native/e2e/waiting3/screenshots)"
+echo "== suite: end to end under Wine, five lanes side by side (screenshots in $build/native/e2e/screenshots," \
+     "$build/native/e2e/waiting/screenshots, $build/native/e2e/waiting2/screenshots," \
+     "$build/native/e2e/waiting3/screenshots and, of the service, $build/native/e2e/service/screenshots)"
 source "$root/scripts/wine-env.sh"
 wine32_reason=$(wine32_unavailable_reason)
 [[ -z $wine32_reason ]] || echo "32-bit end to end skipped: $wine32_reason"
 # Verbose, so that each scenario's name shows as it starts; ctest's own set-up lines are left out,
 # and so are Python's notes on files the tests leave to the garbage collector.
 export PYTHONWARNINGS=ignore::ResourceWarning
-# Four lanes side by side, each in a prefix of its own (tests/e2e/CMakeLists.txt).
+# Five lanes side by side, each in a prefix of its own (tests/e2e/CMakeLists.txt).
 e2e_status=0
-ctest --test-dir "$build/native" -L e2e -j 4 --output-on-failure --verbose | without_ctest_setup || e2e_status=$?
+ctest --test-dir "$build/native" -L e2e -j 5 --output-on-failure --verbose | without_ctest_setup || e2e_status=$?
 echo "== suite: the built Torvik.exe files and the reproducible release (run beside the end-to-end suite)"
 release_status=0
 wait "$release_pid" || release_status=$?

@@ -13,11 +13,26 @@ import winehost  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.path.dirname(os.path.dirname(os.path.abspath(winehost.WIN64_BIN)))  # <build>/win64/bin
+# The service's commands as the guides have them typed.
+SERVICE_COMMANDS = ['"C:\\Program Files\\Torvik\\Torvik.exe" /service install',
+                    '"C:\\Program Files\\Torvik\\Torvik.exe" /service uninstall',
+                    "netsh winhttp import proxy source=ie"]
 GUIDES = {"UserGuide-en.txt": ["config.inf", "RunLog.txt", "Start with Windows", "Wiring", "Reboot the system!",
-                                "metrics=127.0.0.1:9469;", "/pause 20\r\n  if errorlevel 1 "],
+                                "metrics=127.0.0.1:9469;", "/pause 20\r\n  if errorlevel 1 ", *SERVICE_COMMANDS],
           "UserGuide-zh.txt": ["config.inf", "RunLog.txt", "开机自动运行", "接线", "Reboot the system!",
-                                "metrics=127.0.0.1:9469;", "/pause 20\r\n  if errorlevel 1 "]}
+                                "metrics=127.0.0.1:9469;", "/pause 20\r\n  if errorlevel 1 ", *SERVICE_COMMANDS]}
+# Sentences the guides must hold wherever their lines break (blanks and line ends ignored).
+GUIDE_PHRASES = {"UserGuide-en.txt": ["Running as a service", "No automatic logon is needed",
+                                      "they work only while a user is logged on",
+                                      "No one is logged on: the program rule waits for a logon.",
+                                      "Closing the window never stops the feeding", "WinHTTP's own proxy setting"],
+                 "UserGuide-zh.txt": ["作为服务运行", "无需设置自动登录", "只有在用户已登录", "无人登录：程序规则等待用户登录。",
+                                      "关闭窗口决不会停止喂狗", "WinHTTP 自己的代理设置"]}
 MACHINES = {"win64": 0x8664, "win32": 0x014C}
+
+
+def without_blanks(text):
+    return "".join(text.split())
 
 
 def coff_header(data):
@@ -78,6 +93,8 @@ class ReleasePackageTest(winehost.WineTestCase):
                     text = raw.decode("utf-8-sig")
                     for must in musts:
                         self.assertIn(must, text, guide)
+                    for phrase in GUIDE_PHRASES[guide]:
+                        self.assertTrue(without_blanks(phrase) in without_blanks(text), f"{guide} lacks: {phrase}")
 
                 sums = {}
                 with open(os.path.join(folder, "SHA256SUMS"), encoding="ascii") as f:
