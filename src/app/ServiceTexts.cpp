@@ -61,6 +61,13 @@ std::string FolderCheckSkippedUnderWineLine(LanguageIndex language) {
                 "在 Wine 下不检查文件夹的权限：Wine 的权限是由 Unix 文件模式生成的。");
 }
 
+std::string FailureFlagUnknownUnderWineLine(LanguageIndex language) {
+    return Line(language,
+                "Under Wine the service manager takes no setting to restart the service when it stops with an "
+                "error; it is left out there.",
+                "在 Wine 下服务管理器不接受“服务出错停止时重启”的设置；此处略过。");
+}
+
 std::string UnsafeFolderLine(const FolderVerdict& verdict, LanguageIndex language) {
     const bool chinese = IsChinese(language);
     std::string why;

@@ -17,6 +17,7 @@ std::string ServiceUsageText(LanguageIndex language);
 std::string NeedsAdministratorLine(const std::string& verb, LanguageIndex language);
 std::string NeedsElevationLine(const std::string& verb, LanguageIndex language);
 std::string FolderCheckSkippedUnderWineLine(LanguageIndex language);
+std::string FailureFlagUnknownUnderWineLine(LanguageIndex language);
 // Names the path and what is wrong with it, and where to move Torvik.
 std::string UnsafeFolderLine(const FolderVerdict& verdict, LanguageIndex language);
 // `folder` (GBK) is where the installed service's exe lies.

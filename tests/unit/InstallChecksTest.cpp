@@ -198,3 +198,48 @@ TEST(InstallChecks, TheRefusalNamesThePathAndSaysWhereToMoveTorvik) {
 
 }  // namespace
 }  // namespace torvik
+
+namespace torvik {
+namespace {
+
+// Every line the service commands print is one line in each language, and the
+// Chinese one is not the English one left untranslated.
+TEST(ServiceTexts, EveryLineIsOneLineInEachLanguage) {
+    using Make = std::string (*)(LanguageIndex);
+    const struct {
+        const char* name;
+        Make make;
+    } lines[] = {
+        {"usage", ServiceUsageText},
+        {"needs administrator", [](LanguageIndex l) { return NeedsAdministratorLine("install", l); }},
+        {"needs elevation", [](LanguageIndex l) { return NeedsElevationLine("uninstall", l); }},
+        {"wine folder", FolderCheckSkippedUnderWineLine},
+        {"wine flag", FailureFlagUnknownUnderWineLine},
+        {"elsewhere", [](LanguageIndex l) { return InstalledElsewhereLine("D:\\Torvik", l); }},
+        {"already", AlreadyInstalledLine},
+        {"installed", InstalledLine},
+        {"not installed", NotInstalledLine},
+        {"uninstalled", UninstalledLine},
+        {"manager failed", [](LanguageIndex l) { return ServiceManagerFailedLine(ServiceStep::Create, 1073, l); }},
+        {"stopped while starting", [](LanguageIndex l) { return StoppedWhileStartingLine(7, l); }},
+        {"still starting", [](LanguageIndex l) { return StillStartingLine(30, l); }},
+        {"still stopping", [](LanguageIndex l) { return StillStoppingLine(30, l); }},
+        {"not by the manager", NotStartedByServiceManagerLine},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.name);
+        const std::string english = line.make(kEnglish), chinese = line.make(kChinese);
+        EXPECT_NE(english, chinese);
+        for (const std::string& text : {english, chinese}) {
+            ASSERT_GE(text.size(), 3u);
+            EXPECT_EQ(text.find("\r\n"), text.size() - 2);
+            EXPECT_EQ(text.find('\n'), text.size() - 1);
+        }
+    }
+    EXPECT_NE(InstalledElsewhereLine("D:\\Torvik", kChinese).find("D:\\Torvik"), std::string::npos);
+    EXPECT_NE(ServiceManagerFailedLine(ServiceStep::Create, 1073, kEnglish).find("error 1073"), std::string::npos);
+    EXPECT_NE(ServiceDescriptionText(kEnglish), ServiceDescriptionText(kChinese));
+}
+
+}  // namespace
+}  // namespace torvik

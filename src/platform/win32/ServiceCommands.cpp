@@ -192,10 +192,15 @@ private:
         // Also when the service stops itself with an error, not only when it crashes.
         SERVICE_FAILURE_ACTIONS_FLAG onErrors{TRUE};
         SERVICE_PRESHUTDOWN_INFO preShutdown{kPreShutdownMs};
-        return ChangeServiceConfig2W(service, SERVICE_CONFIG_DESCRIPTION, &describe) &&
-               ChangeServiceConfig2W(service, SERVICE_CONFIG_FAILURE_ACTIONS, &failures) &&
-               ChangeServiceConfig2W(service, SERVICE_CONFIG_FAILURE_ACTIONS_FLAG, &onErrors) &&
-               ChangeServiceConfig2W(service, SERVICE_CONFIG_PRESHUTDOWN_INFO, &preShutdown);
+        if (!ChangeServiceConfig2W(service, SERVICE_CONFIG_DESCRIPTION, &describe) ||
+            !ChangeServiceConfig2W(service, SERVICE_CONFIG_FAILURE_ACTIONS, &failures) ||
+            !ChangeServiceConfig2W(service, SERVICE_CONFIG_PRESHUTDOWN_INFO, &preShutdown))
+            return false;
+        if (ChangeServiceConfig2W(service, SERVICE_CONFIG_FAILURE_ACTIONS_FLAG, &onErrors)) return true;
+        // Wine's service manager has no such setting (ERROR_INVALID_LEVEL): say so and go on there.
+        if (GetLastError() != ERROR_INVALID_LEVEL || !RunningUnderWine()) return false;
+        out_.Write(FailureFlagUnknownUnderWineLine(language_));
+        return true;
     }
 
     static bool Query(SC_HANDLE service, SERVICE_STATUS_PROCESS& status) {
