@@ -96,8 +96,13 @@ std::string ScriptUsage() {
            "  /status           print the link, the last feed, the pause, the watched program and\r\n"
            "                    website and the next scheduled restart, one fact a line\r\n"
            "  /?                print this table\r\n"
+           "  /service install  (administrator) run this exe as a service that feeds the board from\r\n"
+           "                    boot, before anyone logs on; its folder must be one only\r\n"
+           "                    administrators may change\r\n"
+           "  /service uninstall  (administrator) stop the service and remove it\r\n"
            "Exit codes: 0 done; 1 no Torvik is running from this exe's folder; 2 bad arguments;\r\n"
-           "            3 refused (the reason is printed)\r\n";
+           "            3 refused (the reason is printed); 4 the service manager failed (the error\r\n"
+           "            is printed)\r\n";
 }
 
 }  // namespace torvik

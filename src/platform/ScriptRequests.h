@@ -21,6 +21,7 @@ constexpr int kExitDone = 0;
 constexpr int kExitNotRunning = 1;  // no Torvik runs from that exe's folder
 constexpr int kExitBadArguments = 2;
 constexpr int kExitRefused = 3;
+constexpr int kExitServiceManagerFailed = 4;  // /service install|uninstall only
 
 // The second start's own answer to its arguments, before it asks the running copy;
 // `answered` false: the command goes over.

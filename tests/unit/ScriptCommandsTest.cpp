@@ -103,6 +103,18 @@ TEST(ScriptCommands, TheCallerAnswersBadArgumentsAndTheHelpItselfAndSendsTheRest
     }
 }
 
+// The table lists the service's two commands beside the others, and what exit code 4 means.
+TEST(ScriptCommands, TheUsageListsTheServiceCommandsAndEveryExitCode) {
+    const std::string usage = ScriptUsage();
+    for (const char* line : {"/service install", "/service uninstall", "/service run"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(usage.find(line) != std::string::npos, std::string(line) != "/service run")
+            << "run is for the service manager alone";
+    }
+    EXPECT_NE(usage.find("4 the service manager failed"), std::string::npos);
+    EXPECT_EQ(kExitServiceManagerFailed, 4);
+}
+
 // A program feeding a HID board, watching a program that is not running.
 struct Scripted : FakeProcess {
     FakeBoard board{clock};

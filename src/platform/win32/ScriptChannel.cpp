@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/TextEncoding.h"
+#include "platform/win32/CallerOutput.h"
 #include "platform/win32/Gbk.h"
 #include "platform/win32/SingleInstance.h"
 
@@ -26,50 +26,6 @@ constexpr DWORD kLingerMs = 2000;              // for the client to read the ans
 // not FILE_CREATE_PIPE_INSTANCE, which GENERIC_WRITE would include.
 constexpr DWORD kClientAccess = FILE_READ_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES |
                                 SYNCHRONIZE;
-
-// Where the caller's output goes: the handle it was given when redirected, else
-// the console of the process that started it (cmd, PowerShell); none when neither.
-class CallerOutput {
-public:
-    CallerOutput() {
-        const HANDLE given = GetStdHandle(STD_OUTPUT_HANDLE);
-        DWORD mode = 0;
-        if (given && given != INVALID_HANDLE_VALUE && GetFileType(given) != FILE_TYPE_UNKNOWN) {
-            handle_ = given;
-            console_ = GetConsoleMode(given, &mode) != FALSE;
-            // A pipe or a file is read in the console's code page when the caller has a
-            // console (cmd's for /f, PowerShell), else in the OEM one, as they expect.
-            if (!console_) {
-                const UINT consolePage = AttachConsole(ATTACH_PARENT_PROCESS) ? GetConsoleOutputCP() : 0;
-                codePage_ = consolePage ? consolePage : GetOEMCP();
-            }
-            return;
-        }
-        if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;  // a caller with no console gets the exit code only
-        handle_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE) handle_ = nullptr;
-        console_ = handle_ != nullptr;
-        if (console_) Write(L"\r\n");  // the prompt came back before this program ended
-    }
-
-    void Write(const std::wstring& text) {
-        if (!handle_ || text.empty()) return;
-        DWORD written = 0;
-        if (console_) {
-            WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-            return;
-        }
-        const std::string bytes = TextInCodePage(GbkFromWide(text), codePage_);
-        WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    }
-    void Write(const std::string& gbk) { Write(WideFromGbk(gbk)); }
-
-private:
-    HANDLE handle_ = nullptr;
-    bool console_ = false;
-    UINT codePage_ = CP_OEMCP;
-};
 
 // A token's facts, or false when it cannot be read.
 template <typename Info>

@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/MonitorApp.h"
 #include "app/ScriptCommands.h"
@@ -27,6 +29,8 @@
 #include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32Shutdown.h"
 #include "platform/win32/ScriptChannel.h"
+#include "platform/win32/ServiceCommands.h"
+#include "platform/win32/ServiceRun.h"
 #include "platform/win32/SingleInstance.h"
 #include "platform/win32/Win32StartupShortcut.h"
 #include "platform/win32/Win32WindowList.h"
@@ -58,8 +62,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // With arguments this start is a script's command to the running copy: it
     // prints the answer, ends with its exit code and never shows a window.
     int argc = 0;
-    if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc); argv && argc > 1)
+    if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc); argv && argc > 1) {
+        // The service's commands are answered here, before any pipe; `run` is the
+        // service manager starting the service.
+        if (lstrcmpiW(argv[1], L"/service") == 0) {
+            if (argc == 3 && lstrcmpiW(argv[2], L"run") == 0)
+                return torvik::win32::RunServiceMain();  // INTEGRATION: runs the placeholder body until replaced
+            ExitProcess(static_cast<UINT>(
+                torvik::win32::RunServiceCommand(std::vector<std::wstring>(argv + 1, argv + argc))));
+        }
         ExitProcess(static_cast<UINT>(torvik::win32::RunScriptCaller(argc, argv, torvik::AnswerBeforeSending)));
+    }
     torvik::win32::SingleInstance folderInstance;
     if (!folderInstance.first()) {
         if (!torvik::win32::ShowRunningInstance() && folderInstance.heldByAnotherUser())
