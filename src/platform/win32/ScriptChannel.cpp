@@ -1,7 +1,9 @@
 #include "platform/win32/ScriptChannel.h"
 
+#include <aclapi.h>
 #include <sddl.h>
 
+#include <cctype>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -17,7 +19,7 @@ namespace {
 
 const wchar_t kRequestMark[] = L"TRV2";        // the first word of a request of this version
 constexpr DWORD kRequestBytes = 16 * 1024;     // far above the longest reason
-constexpr DWORD kReplyBytes = 64 * 1024;
+constexpr DWORD kReplyBytes = 1024 * 1024;    // an agent's first exchange carries the whole window
 constexpr DWORD kCallerWaitMs = 15000;         // the script's whole wait
 constexpr DWORD kCarryOutMs = 10000;           // the window's: within the script's, so a drop is told
 constexpr DWORD kReadRequestMs = 2000;         // a client that connects and says nothing
@@ -26,6 +28,10 @@ constexpr DWORD kLingerMs = 2000;              // for the client to read the ans
 // not FILE_CREATE_PIPE_INSTANCE, which GENERIC_WRITE would include.
 constexpr DWORD kClientAccess = FILE_READ_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES |
                                 SYNCHRONIZE;
+const wchar_t kServiceSuffix[] = L".service";
+const wchar_t kWindowRefused[] = L"Refused: only the user Torvik runs as, or the system, may drive it.\r\n";
+const wchar_t kServiceRefused[] =
+    L"Refused: only an administrator or the system may do this; other users may ask for /status.\r\n";
 
 // A token's facts, or false when it cannot be read.
 template <typename Info>
@@ -66,17 +72,36 @@ ClientIntegrity IntegrityOf(HANDLE token) {
     return ClientIntegrity::Untrusted;
 }
 
-std::string AccountName(PSID sid) {
+// DOMAIN\user; when the account cannot be named, its SID and the process, so that
+// two unnamed clients can still be told apart in the log.
+std::string AccountName(PSID sid, const std::string& process) {
     wchar_t name[256] = {}, domain[256] = {};
     DWORD nameSize = 256, domainSize = 256;
     SID_NAME_USE use;
     if (LookupAccountSidW(nullptr, sid, name, &nameSize, domain, &domainSize, &use))
         return GbkFromWide(domainSize ? std::wstring(domain) + L"\\" + name : std::wstring(name));
     wchar_t* text = nullptr;
-    if (!ConvertSidToStringSidW(sid, &text)) return "an unknown user";
+    if (!ConvertSidToStringSidW(sid, &text)) return "an unknown user" + process;
     const std::string shown = GbkFromWide(text);
     LocalFree(text);
-    return shown;
+    return shown + process;
+}
+
+// BUILTIN\Administrators among the token's groups, enabled (elevated) or for deny only
+// (the filtered token of an administrator not elevated): the group is there either way.
+bool InAdministrators(HANDLE token) {
+    BYTE admins[SECURITY_MAX_SID_SIZE];
+    DWORD adminsSize = sizeof admins;
+    if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins, &adminsSize)) return false;
+    std::vector<BYTE> buffer;
+    if (!TokenFact<TOKEN_GROUPS>(token, TokenGroups, buffer)) return false;
+    const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
+    for (DWORD i = 0; i < groups->GroupCount; ++i) {
+        const SID_AND_ATTRIBUTES& group = groups->Groups[i];
+        if ((group.Attributes & (SE_GROUP_ENABLED | SE_GROUP_USE_FOR_DENY_ONLY)) && EqualSid(group.Sid, admins))
+            return true;
+    }
+    return false;
 }
 
 // The client as the pipe knows it: the token it connected with (a script gives an
@@ -106,9 +131,10 @@ ScriptClient ReadPipeClient(HANDLE pipe, const std::vector<BYTE>& ownUser) {
         const PSID sid = user.data();
         client.ownUser = !ownUser.empty() && user == ownUser;
         client.system = IsWellKnownSid(sid, WinLocalSystemSid) != FALSE;
-        client.name = AccountName(sid) + process;
+        client.name = AccountName(sid, process);
         client.integrity = IntegrityOf(token);
     }
+    client.administrator = InAdministrators(token);
     std::vector<BYTE> buffer;
     if (TokenFact<TOKEN_ELEVATION>(token, TokenElevation, buffer))
         client.elevated = reinterpret_cast<TOKEN_ELEVATION*>(buffer.data())->TokenIsElevated != 0;
@@ -132,6 +158,44 @@ bool PipeSecurity(SECURITY_ATTRIBUTES& attributes, PSECURITY_DESCRIPTOR& descrip
         return false;
     attributes = {sizeof attributes, descriptor, FALSE};
     return true;
+}
+
+// The service's pipe: the system and administrators, and anyone logged on here
+// (INTERACTIVE) at medium integrity or above; a network logon denied. Owned by the
+// system, so that a client can tell it from a pipe someone else made under its name
+// (`owned` false: the process may not name that owner, as when run by hand for a test).
+bool ServicePipeSecurity(SECURITY_ATTRIBUTES& attributes, PSECURITY_DESCRIPTOR& descriptor, bool owned) {
+    wchar_t mask[16];
+    std::swprintf(mask, 16, L"0x%x", static_cast<unsigned>(kClientAccess | READ_CONTROL));
+    const std::wstring sddl = std::wstring(owned ? L"O:SY" : L"") + L"D:P(D;;GA;;;NU)(A;;" + mask + L";;;SY)(A;;" +
+                              mask + L";;;BA)(A;;" + mask + L";;;IU)S:(ML;;NWNR;;;ME)";
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+        return false;
+    attributes = {sizeof attributes, descriptor, FALSE};
+    return true;
+}
+
+// Whether the pipe is the service's own: owned by the system or the administrators.
+bool OwnedByTheSystem(HANDLE pipe) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(pipe, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS)
+        return false;
+    const bool trusted = owner && (IsWellKnownSid(owner, WinLocalSystemSid) ||
+                                   IsWellKnownSid(owner, WinBuiltinAdministratorsSid));
+    LocalFree(descriptor);
+    return trusted;
+}
+
+// What a command asks of the running copy, for the client table.
+ClientAct ActOf(const std::vector<std::string>& args) {
+    std::string verb = args.empty() ? std::string() : args[0];
+    for (char& c : verb) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (verb.empty() || verb == "/status" || verb == "/?") return ClientAct::Status;  // no verb: the usage
+    if (verb == "/agent") return ClientAct::AgentSync;
+    if (verb == "/handover") return ClientAct::HandOver;
+    return ClientAct::Command;
 }
 
 std::vector<std::wstring> SplitAtNul(const wchar_t* text, std::size_t length) {
@@ -162,18 +226,29 @@ bool AwaitCall(HANDLE pipe, OVERLAPPED& call, BOOL started, ULONGLONG deadline, 
 
 std::wstring ScriptPipeName(const std::wstring& folder) { return L"\\\\.\\pipe\\" + FolderIdentityName(folder); }
 
-ScriptPipeServer::ScriptPipeServer(ScriptRequestQueue& queue, std::function<HWND()> window)
-    : queue_(queue), window_(std::move(window)), ownUser_(OwnUserSid()) {
+std::wstring ServicePipeName(const std::wstring& folder) { return ScriptPipeName(folder) + kServiceSuffix; }
+
+ScriptPipeServer::ScriptPipeServer(ScriptRequestQueue& queue, std::function<HWND()> window, ChannelOwner owner)
+    : queue_(queue), window_(std::move(window)), owner_(owner), ownUser_(OwnUserSid()) {
     stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    SECURITY_ATTRIBUTES attributes{};
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!stop_ || !PipeSecurity(attributes, descriptor)) return;
-    // The first instance and the only one: no other program can serve this name beside us.
-    const HANDLE pipe = CreateNamedPipeW(
-        ScriptPipeName(ExeFolder()).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-        PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, kReplyBytes,
-        kRequestBytes, 0, &attributes);
-    LocalFree(descriptor);
+    if (!stop_) return;
+    const bool service = owner == ChannelOwner::Service;
+    const std::wstring name = service ? ServicePipeName(ExeFolder()) : ScriptPipeName(ExeFolder());
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    // The service tries its own descriptor owned by the system first, then one owned by default.
+    for (int attempt = 0; attempt < (service ? 2 : 1) && pipe == INVALID_HANDLE_VALUE; ++attempt) {
+        SECURITY_ATTRIBUTES attributes{};
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (!(service ? ServicePipeSecurity(attributes, descriptor, attempt == 0) : PipeSecurity(attributes, descriptor)))
+            continue;
+        // The first instance and the only one: no other program can serve this name beside us.
+        pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+                                kReplyBytes, kRequestBytes, 0, &attributes);
+        LocalFree(descriptor);
+        // Someone holds the name already: a second try would not change that.
+        if (pipe == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) break;
+    }
     if (pipe == INVALID_HANDLE_VALUE) return;
     thread_ = std::thread([this, pipe] { Serve(pipe); });
 }
@@ -268,6 +343,15 @@ void ScriptPipeServer::ServeClient(HANDLE pipe) {
     ScriptExchange exchange;
     for (std::size_t i = 1; i < words.size(); ++i) exchange.args.push_back(GbkFromWide(words[i]));
     exchange.client = ReadPipeClient(pipe, ownUser_);
+    // The window copy judges its scripts' commands itself and logs a refusal, as it always
+    // has; everything else is judged here, before it reaches the running copy.
+    const ClientAct act = ActOf(exchange.args);
+    const bool windowJudges = owner_ == ChannelOwner::Window && (act == ClientAct::Status || act == ClientAct::Command);
+    if (!windowJudges && JudgeClientAct(exchange.client, act, owner_) == ClientVerdict::Refused) {
+        CloseHandle(call.hEvent);
+        Reply(pipe, kExitRefused, owner_ == ChannelOwner::Service ? kServiceRefused : kWindowRefused);
+        return;
+    }
 
     // An event of this command's own, kept alive by its callback: a late answer to an
     // earlier command can never wake the wait for this one.
@@ -322,46 +406,35 @@ void ScriptPipeServer::ServeClient(HANDLE pipe) {
         Reply(pipe, kExitNotRunning, from + L" did not answer in time.\r\n");
 }
 
-int RunScriptCaller(int argc, wchar_t** argv, const CallerCheck& check) {
-    CallerOutput out;
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(GbkFromWide(argv[i]));
-    const CallerReply own = check(args);
-    if (own.answered) {
-        out.Write(own.output);
-        return own.exitCode;
-    }
-    const std::wstring folder = ExeFolder() + L"\\";
-    const std::wstring noAnswer = L"The Torvik running from " + folder + L" did not answer.\r\n";
-    const std::wstring name = ScriptPipeName(ExeFolder());
-    const ULONGLONG deadline = GetTickCount64() + kCallerWaitMs;
+namespace {
+
+enum class Reached { Answered, Absent, Denied, NoAnswer, NotTheService };
+
+// One request and its answer on the pipe `name`, within `deadline`. The service's pipe
+// must be owned by the system or the administrators: anyone else's is not told a thing.
+Reached Exchange(const std::wstring& name, const std::vector<std::wstring>& args, bool service, ULONGLONG deadline,
+                 int& exitCode, std::wstring& text) {
     HANDLE pipe = INVALID_HANDLE_VALUE;
     for (;;) {
         // An identification-level token: the running copy may learn who asks, never act as them.
-        pipe = CreateFileW(name.c_str(), kClientAccess, 0, nullptr, OPEN_EXISTING,
+        pipe = CreateFileW(name.c_str(), kClientAccess | (service ? READ_CONTROL : 0), 0, nullptr, OPEN_EXISTING,
                            FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
         if (pipe != INVALID_HANDLE_VALUE) break;
         const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) {
-            out.Write(L"Torvik is not running from " + folder + L"\r\n");
-            return kExitNotRunning;
-        }
-        if (error == ERROR_ACCESS_DENIED) {
-            out.Write(L"Refused: access denied by the Torvik running from " + folder +
-                      L" (it runs for another user, or this program runs at low integrity).\r\n");
-            return kExitRefused;
-        }
+        if (error == ERROR_FILE_NOT_FOUND) return Reached::Absent;
+        if (error == ERROR_ACCESS_DENIED) return Reached::Denied;
         const ULONGLONG now = GetTickCount64();
-        if (error != ERROR_PIPE_BUSY || now >= deadline) {
-            out.Write(noAnswer);
-            return kExitNotRunning;
-        }
+        if (error != ERROR_PIPE_BUSY || now >= deadline) return Reached::NoAnswer;
         WaitNamedPipeW(name.c_str(), static_cast<DWORD>(deadline - now));
+    }
+    if (service && !OwnedByTheSystem(pipe)) {
+        CloseHandle(pipe);
+        return Reached::NotTheService;
     }
     DWORD mode = PIPE_READMODE_MESSAGE;
     SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr);
     std::wstring request = std::wstring(kRequestMark) + L'\0';
-    for (int i = 1; i < argc; ++i) request += std::wstring(argv[i]) + L'\0';
+    for (const std::wstring& arg : args) request += arg + L'\0';
     std::vector<BYTE> reply(kReplyBytes);
     OVERLAPPED call{};
     call.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -378,17 +451,88 @@ int RunScriptCaller(int argc, wchar_t** argv, const CallerCheck& check) {
     }
     if (call.hEvent) CloseHandle(call.hEvent);
     CloseHandle(pipe);
-    if (!answered) {
-        out.Write(noAnswer);
-        return kExitNotRunning;
-    }
+    if (!answered) return Reached::NoAnswer;
     DWORD code = 0;
     std::memcpy(&code, reply.data(), sizeof code);
+    exitCode = static_cast<int>(code & 0xFF);
     const std::size_t length = (bytes - sizeof(DWORD)) / sizeof(wchar_t);
-    std::wstring text(length, L'\0');
+    text.assign(length, L'\0');
     if (length) std::memcpy(&text[0], reply.data() + sizeof(DWORD), length * sizeof(wchar_t));
-    out.Write(text);
-    return static_cast<int>(code & 0xFF);
+    return Reached::Answered;
+}
+
+bool IsServicePipe(const std::wstring& name) {
+    const std::size_t suffix = std::wcslen(kServiceSuffix);
+    return name.size() > suffix && name.compare(name.size() - suffix, suffix, kServiceSuffix) == 0;
+}
+
+}  // namespace
+
+bool CallPipe(const std::wstring& pipeName, const std::vector<std::string>& argsGbk, DWORD waitMs, int& exitCode,
+              std::string& outputGbk) {
+    std::vector<std::wstring> args;
+    for (const std::string& arg : argsGbk) args.push_back(WideFromGbk(arg));
+    std::wstring text;
+    if (Exchange(pipeName, args, IsServicePipe(pipeName), GetTickCount64() + waitMs, exitCode, text) !=
+        Reached::Answered)
+        return false;
+    outputGbk = GbkFromWide(text);
+    return true;
+}
+
+int RunScriptCaller(int argc, wchar_t** argv, const CallerCheck& check) {
+    CallerOutput out;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(GbkFromWide(argv[i]));
+    const CallerReply own = check(args);
+    if (own.answered) {
+        out.Write(own.output);
+        return own.exitCode;
+    }
+    const std::vector<std::wstring> words(argv + 1, argv + argc);
+    const std::wstring folder = ExeFolder() + L"\\";
+    const ULONGLONG deadline = GetTickCount64() + kCallerWaitMs;
+    int exitCode = kExitNotRunning;
+    std::wstring text;
+
+    // The service first: when it runs, it holds the board and a window copy is its agent.
+    const std::wstring service = L"The Torvik service of " + folder;
+    switch (Exchange(ServicePipeName(ExeFolder()), words, true, deadline, exitCode, text)) {
+    case Reached::Answered:
+        out.Write(text);
+        return exitCode;
+    case Reached::Denied:
+        out.Write(L"Refused: access denied by " + service +
+                  L" (this program runs at low integrity, or from another computer).\r\n");
+        return kExitRefused;
+    case Reached::NotTheService:
+        out.Write(L"Refused: the pipe named after " + service +
+                  L" is not owned by the system or the administrators; nothing was sent to it.\r\n");
+        return kExitRefused;
+    case Reached::NoAnswer:
+        out.Write(service + L" did not answer.\r\n");
+        return kExitNotRunning;
+    case Reached::Absent:
+        break;
+    }
+
+    switch (Exchange(ScriptPipeName(ExeFolder()), words, false, deadline, exitCode, text)) {
+    case Reached::Answered:
+        out.Write(text);
+        return exitCode;
+    case Reached::Absent:
+        out.Write(L"Torvik is not running from " + folder + L"\r\n");
+        return kExitNotRunning;
+    case Reached::Denied:
+        out.Write(L"Refused: access denied by the Torvik running from " + folder +
+                  L" (it runs for another user, or this program runs at low integrity).\r\n");
+        return kExitRefused;
+    case Reached::NoAnswer:
+    case Reached::NotTheService:
+        break;
+    }
+    out.Write(L"The Torvik running from " + folder + L" did not answer.\r\n");
+    return kExitNotRunning;
 }
 
 }  // namespace torvik::win32

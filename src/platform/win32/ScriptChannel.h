@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/ClientTable.h"
 #include "platform/ScriptRequests.h"
 
 namespace torvik::win32 {
@@ -25,16 +26,27 @@ constexpr UINT kScriptRequestMessage = WM_APP + 0x54;
 
 // The pipe's name for a folder: the same for every path that leads to it.
 std::wstring ScriptPipeName(const std::wstring& folder);
+// The service's pipe for the same folder.
+std::wstring ServicePipeName(const std::wstring& folder);
 
 // The second start: answers what `check` answers itself (bad arguments, the help),
-// else hands the arguments over; prints the answer on the caller's console and
-// returns the exit code. Never opens a window.
+// else hands the arguments over, to the service when its pipe is there, else to a
+// window copy; prints the answer on the caller's console and returns the exit code.
+// Never opens a window.
 int RunScriptCaller(int argc, wchar_t** argv, const CallerCheck& check);
 
-// The running copy's end of the pipe, on a thread of its own.
+// One exchange on a pipe, printing nothing; false when no one answered within
+// `waitMs` (or the service's pipe is owned by someone other than the system or the
+// administrators). The exit code and the text are the running copy's.
+bool CallPipe(const std::wstring& pipeName, const std::vector<std::string>& argsGbk, DWORD waitMs, int& exitCode,
+              std::string& outputGbk);
+
+// The running copy's end of the pipe, on a thread of its own. A window copy serves
+// its own user; the service serves everyone logged on here, and the client table
+// (app/ClientTable.h) says what each may do.
 class ScriptPipeServer {
 public:
-    ScriptPipeServer(ScriptRequestQueue& queue, std::function<HWND()> window);
+    ScriptPipeServer(ScriptRequestQueue& queue, std::function<HWND()> window, ChannelOwner owner = ChannelOwner::Window);
     ~ScriptPipeServer();
     ScriptPipeServer(const ScriptPipeServer&) = delete;
     ScriptPipeServer& operator=(const ScriptPipeServer&) = delete;
@@ -48,6 +60,7 @@ private:
 
     ScriptRequestQueue& queue_;
     std::function<HWND()> window_;
+    const ChannelOwner owner_;
     const std::vector<BYTE> ownUser_;  // the user Torvik runs as, as its SID's bytes
     HANDLE stop_ = nullptr;
     std::thread thread_;
