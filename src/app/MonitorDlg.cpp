@@ -5,6 +5,7 @@
 #include "app/PromptTexts.h"
 #include "notify/NotifyTexts.h"
 #include "app/ScriptTexts.h"
+#include "app/WindowSetup.h"
 #include "supervision/PauseTexts.h"
 #include "device/DeviceSearch.h"
 #include "storage/ConfigFile.h"
@@ -97,8 +98,9 @@ DialogReply CMonitorDlg::Dispatch(const DialogEvent& event) {
 bool CMonitorDlg::OnInitDialog() {
     dlg_.SetIcon(icon_, true);
     dlg_.SetIcon(icon_, false);
-    RangeSliders();
-    NarrowWindow();
+    RangeSliders(dlg_);
+    NarrowWindow(dlg_);
+    state_.paneExpanded = false;
     supervisor_.TakeAdapterBaseline();
     const std::string configNote = torvik::InitConfig(state_.settings, dlg_);
     ReadPreviousRun();  // before this run adds its own lines
@@ -106,7 +108,7 @@ bool CMonitorDlg::OnInitDialog() {
     previousRun_ = WithRecordedCause(previousRun_, supervisor_.door().Records(), ports_.clock);
     supervisor_.Begin(previousRun_);  // before anything else saves config.inf
     RunLog::EnsureRunLog();
-    SetCaptionsAndTabs();
+    SetCaptionsAndTabs(dlg_, state_.settings.language);
     // The menu entries come once the settings have given the language; the about
     // entry stays last.
     const std::string shortcutNote = startWithWindows_.AddToSystemMenu(state_.settings.language);
@@ -133,59 +135,12 @@ bool CMonitorDlg::OnInitDialog() {
     return false;  // the focus is set
 }
 
-void CMonitorDlg::SetCaptionsAndTabs() {
-    struct Caption {
-        int id;
-        Text text;
-    };
-    static const Caption kCaptions[] = {
-        {ctl::kTimeoutCaption, Text::TimeoutCaption},   {ctl::kDaysCaption, Text::DaysCaption},
-        {ctl::kWebsiteCaption, Text::WebsiteCaption},   {ctl::kProgramCaption, Text::ProgramCaption},
-        {ctl::kVideoCardCaption, Text::VideoCardCaption}, {ctl::kResetNow, Text::ResetNow},
-        {ctl::kSave, Text::SaveConfig},                 {ctl::kUsageHelp, Text::Help},
-        {ctl::kDisplayGroup, Text::DisplaySetup},       {ctl::kDeviceNumberCaption, Text::DisplayNumberSetup},
-        {ctl::kShowTimeCaption, Text::DisplayTime},     {ctl::kShowCardsCaption, Text::DisplayCards},
-        {ctl::kSoundCaption, Text::SoundSwitch},
-    };
-    const LanguageIndex language = state_.settings.language;
-    for (const Caption& c : kCaptions) dlg_.SetItemText(c.id, TextOf(c.text, language));
-    const Text tabs[] = {Text::Help, Text::WiringDiagram, Text::ProcessList};
-    for (int position = 0; position < 3; ++position) dlg_.InsertTab(ctl::kTabs, position, TextOf(tabs[position], language));
-}
-
 void CMonitorDlg::AddAboutMenuEntry() {
     if (!dlg_.HasSystemMenu()) return;
     const std::string about = dlg_.LoadStringResource(res::kAboutMenuText);
     if (about.empty()) return;
     dlg_.AppendSystemMenuSeparator();
     dlg_.AppendSystemMenuItem(kAboutCommand, about);
-}
-
-void CMonitorDlg::RangeSliders() {
-    struct SliderRange {
-        int id, min, max, step;
-    };
-    static const SliderRange kSliders[] = {
-        {ctl::kTimeoutSlider, 10, 1270, 10},
-        {ctl::kDaysSlider, 0, 99, 1},
-    };
-    for (const SliderRange& s : kSliders) {
-        dlg_.SetSliderRangeMin(s.id, s.min, true);
-        dlg_.SetSliderRangeMax(s.id, s.max, true);
-        dlg_.SetSliderTicFrequency(s.id, s.step);
-        dlg_.SetSliderLineSize(s.id, s.step);
-        dlg_.SetSliderPageSize(s.id, s.step);
-    }
-}
-
-// The side pane starts cut off: the window ends just before the process list.
-void CMonitorDlg::NarrowWindow() {
-    const Rect list = dlg_.GetItemScreenRect(ctl::kProcessList);
-    const int dpi = dlg_.GetDpi();
-    dlg_.SetWindowPos(0, 0, WindowWidthFor(kPaneClosedAtStart, list, dpi), ScaledToDpi(kWindowHeight, dpi),
-                      kPosNoMove);
-    dlg_.SetWindowPos(kWindowLeft, kWindowTop, 0, 0, kPosNoSize);
-    state_.paneExpanded = false;
 }
 
 DialogReply CMonitorDlg::OnSysCommand(const DialogEvent& event) {
@@ -204,9 +159,7 @@ DialogReply CMonitorDlg::OnSysCommand(const DialogEvent& event) {
 
 DialogReply CMonitorDlg::OnPaint(const DialogEvent&) {
     if (!dlg_.IsMinimised()) return kDefault;
-    dlg_.PaintIcon(icon_, [](Size client, Size icon) {
-        return Point{(client.cx - icon.cx + 1) / 2, (client.cy - icon.cy + 1) / 2};
-    });
+    PaintMinimisedIcon(dlg_, icon_);
     return kHandled;
 }
 

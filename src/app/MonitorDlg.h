@@ -131,10 +131,6 @@ private:
     DialogReply OnTabChange(const DialogEvent& event);
     DialogReply OnHelpButton(const DialogEvent& event);
     DialogReply OnUsageHelp(const DialogEvent& event);
-    void ShowHelpText(const std::string& english, const std::string& chinese, bool emptyProcessList);
-    void ExpandPane();
-    void CollapsePane();
-    void SetPaneWidthFromList(PaneWidth width);
 
     // Watched program and website.
     DialogReply OnAddProgram(const DialogEvent& event);
@@ -151,9 +147,6 @@ private:
 
     void ReleasePort();  // the OK and close paths: nothing is written to the port after this
     void AddAboutMenuEntry();
-    void RangeSliders();
-    void NarrowWindow();
-    void SetCaptionsAndTabs();
     void SupervisionTick();
     void ShowStatusPanel();
     DeviceSearchContext SearchContext();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/MonitorDlg.h"
+#include "app/WindowSetup.h"
 #include "base/GbkText.h"
 #include "storage/ConfigFile.h"
 #include "supervision/WindowTitles.h"
@@ -12,8 +13,6 @@
 
 namespace torvik {
 namespace {
-
-constexpr const char* kMakerAddress = "https://torvik.example.com";
 
 // A signed whole number as a dialog reads it from an edit: blanks around it are
 // allowed, anything else (or a number too large) reads as 0.
@@ -129,7 +128,7 @@ DialogReply CMonitorDlg::OnDisableWatchdog(const DialogEvent&) {
 }
 
 DialogReply CMonitorDlg::OnMakerLink(const DialogEvent&) {
-    ports_.shell.OpenUrl(kMakerAddress);
+    OpenMakerPage(ports_.shell);
     return kHandled;
 }
 

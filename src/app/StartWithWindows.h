@@ -8,7 +8,7 @@
 #include "base/TextTable.h"
 #include "platform/DialogPort.h"
 #include "platform/StartupShortcut.h"
-#include "storage/RunLog.h"
+#include "base/LogSink.h"
 
 namespace torvik {
 
@@ -16,7 +16,7 @@ constexpr int kStartWithWindowsCommand = 32;  // system-menu command; the low fo
 
 class StartWithWindowsEntry {
 public:
-    StartWithWindowsEntry(DialogPort& dialog, StartupShortcut& shortcut, RunLog& log)
+    StartWithWindowsEntry(DialogPort& dialog, StartupShortcut& shortcut, LogSink& log)
         : dialog_(dialog), shortcut_(shortcut), log_(log) {}
 
     // A separator and the entry in the window's language, checked if the shortcut
@@ -33,7 +33,7 @@ private:
 
     DialogPort& dialog_;
     StartupShortcut& shortcut_;
-    RunLog& log_;
+    LogSink& log_;
 };
 
 }  // namespace torvik

@@ -2,33 +2,20 @@
 // two Test buttons) and the end of the Windows session: each hands the supervisor
 // what it needs and shows nothing itself.
 #include "app/MonitorDlg.h"
+#include "app/WindowSetup.h"
 #include "ui/ControlIds.h"
 
 namespace torvik {
-namespace {
-
-constexpr int kProcessListTab = 2;
-
-}  // namespace
 
 DialogReply CMonitorDlg::OnAddProgram(const DialogEvent&) {
-    dlg_.SetTabSelection(ctl::kTabs, kProcessListTab);
-    dlg_.ShowItem(ctl::kHelpText, false);
-    dlg_.ShowItem(ctl::kProcessList, true);
-    dlg_.ResetList(ctl::kProcessList);
     state_.pickingProgram = true;
-    state_.paneExpanded = false;
+    OpenPickList(dlg_, state_.paneExpanded);  // opened for picking, not by help: paneExpanded stays false
     supervisor_.ListWindows();  // the list fills when the titles are in
-    ExpandPane();  // opened for picking, not by help: paneExpanded stays false
     return kHandled;
 }
 
 DialogReply CMonitorDlg::OnPickProgram(const DialogEvent&) {
-    const int line = dlg_.GetListCurrent(ctl::kProcessList);
-    if (line < 0 || state_.paneExpanded) return kHandled;
-    state_.pickingProgram = false;
-    dlg_.SetItemText(ctl::kProgramEdit, dlg_.GetListText(ctl::kProcessList, line));
-    SetPaneWidthFromList(kPaneClosedByPick);
+    if (PickProgramFromList(dlg_, state_.paneExpanded)) state_.pickingProgram = false;
     return kHandled;
 }
 
