@@ -65,7 +65,7 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       closeGuard_(ports.dialog, state_),
       startWithWindows_(ports.dialog, ports.startupShortcut, runLog_),
       notifier_(ports.post, ports.clock, runLog_),
-      supervisor_(SupervisorPorts{ports.clock, board_, ports.windows, ports.http, ports.fileTimes,
+      supervisor_(SupervisorPorts{ports.clock, board_, ports.programTitles, ports.http, ports.fileTimes,
                                   ports.displayDevices, ports.shutdown, ports.power, ports.minerApi,
                                   ports.launcher},
                   SupervisedState{state_.settings, state_.tick, state_.link, state_.counters,

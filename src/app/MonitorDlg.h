@@ -27,7 +27,7 @@
 #include "platform/Shell.h"
 #include "platform/Shutdown.h"
 #include "platform/StartupShortcut.h"
-#include "platform/WindowList.h"
+#include "platform/ProgramTitles.h"
 #include "platform/SerialDevice.h"
 #include "storage/LastRun.h"
 #include "storage/RunLog.h"
@@ -36,6 +36,9 @@
 #include "ui/PaneGeometry.h"
 
 namespace torvik {
+
+// Who holds the board: the window program, or the service.
+enum class FeederRole { Window, Service };
 
 // The operating-system services the window works through.
 struct Ports {
@@ -46,15 +49,16 @@ struct Ports {
     DisplayDevices& displayDevices;
     Shutdown& shutdown;
     Shell& shell;
-    WindowList& windows;
+    ProgramTitles& programTitles;  // the windows open: this desktop's, or the agents'
     HttpClient& http;
     Power& power;
-    StartupShortcut& startupShortcut;
+    StartupShortcut* startupShortcut;  // null: no "Start with Windows" entry (the service)
     MetricsEndpoint& metrics;
     FileTimes& fileTimes;
     HttpPost& post;  // notifications
     MinerApiClient& minerApi;
     ProcessLauncher& launcher;  // the miner's restart command
+    FeederRole role = FeederRole::Window;  // who feeds the board, for the status command
 };
 
 // The version the window's caption and the metrics show.

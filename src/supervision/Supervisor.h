@@ -19,7 +19,7 @@
 #include "platform/Power.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Shutdown.h"
-#include "platform/WindowList.h"
+#include "platform/ProgramTitles.h"
 #include "storage/LastRun.h"
 #include "storage/Settings.h"
 #include "supervision/AdapterFailureWatch.h"
@@ -38,7 +38,6 @@
 #include "supervision/WatchedFileRule.h"
 #include "supervision/WebsiteProbe.h"
 #include "supervision/WebsiteRule.h"
-#include "supervision/WindowScan.h"
 
 namespace torvik {
 
@@ -46,7 +45,7 @@ namespace torvik {
 struct SupervisorPorts {
     Clock& clock;
     BoardLink& board;
-    WindowList& windows;
+    ProgramTitles& programTitles;  // the windows open, read here or by the agents
     HttpClient& http;
     FileTimes& fileTimes;
     DisplayDevices& displayDevices;
@@ -137,9 +136,9 @@ private:
     // The pass, in its order: the program (its titles come from a worker), then the
     // watched file, the adapters and the website; judged with the last inputs.
     void RunPass();
-    bool AskWhetherProgramRuns(WindowScan::Purpose purpose);
+    bool AskWhetherProgramRuns(TitleRequest::Purpose purpose);
     void TakeWindowTitles();
-    void ApplyWindowTitles(const WindowScan::Request& request, const WindowScan::Result& result);
+    void ApplyWindowTitles(const TitleRequest& request, const TitleResult& result);
     void RunHealthChecksAfterProgram(const ResetVerdict* program);
     void TakeFileLook();
     void ApplyFileLook(const FileLook& look);
@@ -174,7 +173,7 @@ private:
     AdapterRule adapterRule_;
     WatchedFileRule fileRule_;
     WebsiteRule websiteRule_;
-    WindowScan windowScan_;
+    ProgramTitles& programTitles_;
     WebsiteProbe website_;
     FileLookProbe fileLook_;
     MinerWatch miner_;

@@ -29,7 +29,7 @@ void Supervisor::ActOnMiner(const MinerJudgement& judgement) {
     events_.AppendLog(judgement.reasonLine);
     if (pause_.On() || door_.SessionEnding()) return;  // asked again after another full count
     const std::string& command = s.restartCommand;
-    if (launcher_.Launch(command))
+    if (launcher_.Launch(command) == LaunchOutcome::Started)
         events_.AppendLog(judgement.restartLine);
     else
         events_.AppendLog(MinerRestartFailedLine(command, s.language));
