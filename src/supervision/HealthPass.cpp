@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "supervision/AgentTexts.h"
 #include "supervision/Supervisor.h"
 #include "supervision/WatchTexts.h"
 
@@ -67,6 +68,11 @@ void Supervisor::ApplyWindowTitles(const TitleRequest& request, const TitleResul
         return;
     }
     events_.ShowWindowTitles({});  // a fill that came in meanwhile goes too: only a listing fills the list
+    if (result.noViewer) {
+        ApplyNoViewer(request);
+        return;
+    }
+    if (request.purpose == TitleRequest::Purpose::HealthCheck) logonWait_.Viewed();
     const std::optional<ResetVerdict> missing = programRule_.Judge(request.appName, result.titles, inputs_.programTitle);
     if (request.purpose == TitleRequest::Purpose::TestButton) {  // asks for no reset: the rule says it itself
         events_.AppendLog(missing ? missing->reasonLine : std::string(kRunningLine));
@@ -78,6 +84,24 @@ void Supervisor::ApplyWindowTitles(const TitleRequest& request, const TitleResul
                         settings_.appHungSeconds, inputs_.programTitle, settings_.language);
     counters_.hungSeconds = hungRule_.HungSeconds(now);
     RunHealthChecksAfterProgram(missing ? &*missing : frozen ? &*frozen : nullptr);
+}
+
+// No one is logged on (or every agent is new): the window rules judge nothing, and
+// a hang counted before is forgotten; the rest of the pass goes on.
+void Supervisor::ApplyNoViewer(const TitleRequest& request) {
+    const std::string line = NoLogonLine(settings_.language);
+    if (request.purpose == TitleRequest::Purpose::TestButton) {
+        events_.AppendLog(line);
+        return;
+    }
+    if (logonWait_.NoViewer()) {
+        events_.AppendLog(line);
+        events_.Notify("no_logon", line);
+    }
+    hungRule_.Forget();
+    counters_.hungSeconds = 0;
+    RunHealthChecksAfterProgram(nullptr);
+    counters_.programLastResult = -1;  // not seen: neither running nor missing
 }
 
 void Supervisor::RunHealthChecksAfterProgram(const ResetVerdict* program) {

@@ -26,6 +26,7 @@
 #include "supervision/AdapterRule.h"
 #include "supervision/FileLookProbe.h"
 #include "supervision/HungWindowRule.h"
+#include "supervision/LogonWait.h"
 #include "supervision/MaintenancePause.h"
 #include "supervision/MinerWatch.h"
 #include "supervision/OperatorCounters.h"
@@ -139,6 +140,7 @@ private:
     bool AskWhetherProgramRuns(TitleRequest::Purpose purpose);
     void TakeWindowTitles();
     void ApplyWindowTitles(const TitleRequest& request, const TitleResult& result);
+    void ApplyNoViewer(const TitleRequest& request);
     void RunHealthChecksAfterProgram(const ResetVerdict* program);
     void TakeFileLook();
     void ApplyFileLook(const FileLook& look);
@@ -169,6 +171,7 @@ private:
     SleepGuard sleepGuard_;
     ProgramWindowRule programRule_;
     HungWindowRule hungRule_;
+    LogonWait logonWait_;  // no one could look at a desktop: the window rules wait
     AdapterFailureWatch adapterWatch_;
     AdapterRule adapterRule_;
     WatchedFileRule fileRule_;
