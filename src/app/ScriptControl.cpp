@@ -5,6 +5,7 @@
 #include "app/MonitorDlg.h"
 #include "app/ScriptClient.h"
 #include "app/ScriptTexts.h"
+#include "supervision/AgentTexts.h"
 #include "supervision/MinerStatus.h"
 #include "supervision/PauseTexts.h"
 #include "storage/ConfigFile.h"
@@ -96,6 +97,7 @@ int CMonitorDlg::RunStatusCommand(const ScriptCommand&, std::string& out) {
     const Settings& settings = state_.settings;
     const auto line = [&out](const std::string& text) { out += text + "\r\n"; };
     line(link.connected ? "Board: linked on " + BoardPortName(link) : "Board: not linked");
+    line(BoardFedByLine(ports_.role == FeederRole::Service, kEnglish));
     if (link.connected)
         line(link.overHid ? "Firmware: HID board" : "Firmware: " + std::to_string(link.serialVersionCode));
     line(c.lastFeedMs < 0 ? "Last feed: none"
