@@ -1,6 +1,5 @@
-// Who may drive the running copy through the scripts' channel: one function over
-// the facts the channel tells (platform/ScriptClient.h), so that another channel
-// can widen it.
+// Who may drive the running copy through the scripts' channel: the window copy's
+// row of the client table (app/ClientTable.h) for a command.
 #pragma once
 
 #include "platform/ScriptClient.h"

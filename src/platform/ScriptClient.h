@@ -1,5 +1,5 @@
 // Who sent a command on the scripts' channel, as the channel itself tells it (the
-// connected client's token), never as the client says; app/ScriptClient.h decides
+// connected client's token), never as the client says; app/ClientTable.h decides
 // over these facts whom the running copy serves.
 #pragma once
 
@@ -17,6 +17,9 @@ struct ScriptClient {
     bool elevated = false;
     unsigned session = 0;
     std::string name;      // DOMAIN\user (GBK), for the log
+    // BUILTIN\Administrators is in the token, enabled or for deny only: an administrator,
+    // elevated or not.
+    bool administrator = false;
 };
 
 }  // namespace torvik
