@@ -229,6 +229,18 @@ DialogReply CMonitorDlg::OnCloseRequest(const DialogEvent& event) {
     return kHandled;
 }
 
+void CMonitorDlg::ReloadConfig() {
+    LoadConfig(state_.settings, dlg_);
+    dlg_.EnableItem(ctl::kSave, false);
+}
+
+void CMonitorDlg::EndService() {
+    supervisor_.HoldBoardThroughSessionEnd(true);
+    ReleasePort();
+    AppendLog(kClosedLine);
+    dlg_.EndDialog(ctl::kOk);
+}
+
 DialogReply CMonitorDlg::OnTimer(const DialogEvent& event) {
     if (event.param == static_cast<std::uint32_t>(kSearchTimerId)) {
         ShowSearchStep(search_.OnTimer(SearchContext()));

@@ -90,6 +90,10 @@ public:
     Supervisor& supervisor() { return supervisor_; }
     // What the controls show now of what the rules watch: handed to the supervisor once per tick.
     WatchInputs TakeWatchInputs();
+    // The service: config.inf read into the controls again (no agent shows its own any
+    // more); and its stop, with the board at its longest timeout before the port goes.
+    void ReloadConfig();
+    void EndService();
 
 private:
     using Handler = DialogReply (CMonitorDlg::*)(const DialogEvent&);
