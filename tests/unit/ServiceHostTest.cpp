@@ -199,5 +199,30 @@ TEST(Service, StatusSaysTheServiceFeedsAndABadAgentMessageIsRefused) {
     EXPECT_EQ(s.host.Dispatch(event).result, kExitBadArguments);
 }
 
+int LastFeed(const FakeService& s) {
+    int last = 0;
+    for (const boardsim::BoardRecord& r : s.board.model.records())
+        if (r.kind == boardsim::RecordKind::Feed) last = r.bytes.at(1);
+    return last;
+}
+
+// The system shutting down, and the service stopped: the board at its longest timeout
+// first, kept while the system goes down; a stop ends the run as the window's close does.
+TEST(Service, PreShutdownAndStopGiveTheBoardItsLongestTimeout) {
+    FakeService s("language=0;");
+    Sessions run{s, {}};
+    run.Seconds(3);
+    EXPECT_NE(LastFeed(s), 127);
+    s.host.PreShutdown();
+    EXPECT_EQ(LastFeed(s), 127);
+    run.Seconds(3);
+    EXPECT_EQ(LastFeed(s), 127);
+
+    s.host.Stop();
+    EXPECT_TRUE(s.store.Ended());
+    const std::string log = s.Log();
+    EXPECT_EQ(log.substr(log.size() - std::string("Torvik closed.\r\n").size()), "Torvik closed.\r\n");
+}
+
 }  // namespace
 }  // namespace torvik::testing
