@@ -62,7 +62,7 @@ AgentDlg::AgentDlg(AgentPorts ports, std::string agentId)
       icon_(ports.dialog.LoadIconResource(res::kAppIcon)),
       mirror_(ports.dialog),
       scan_(ports.windows),
-      startWithWindows_(ports.dialog, ports.startupShortcut, *this) {}
+      startWithWindows_(ports.dialog, &ports.startupShortcut, *this) {}
 
 DialogReply AgentDlg::Dispatch(const DialogEvent& event) {
     for (const MessageMapEntry& entry : kMessageMap) {

@@ -66,7 +66,7 @@ CMonitorDlg::CMonitorDlg(Ports ports)
       closeGuard_(ports.dialog, state_),
       startWithWindows_(ports.dialog, ports.startupShortcut, runLog_),
       notifier_(ports.post, ports.clock, runLog_),
-      supervisor_(SupervisorPorts{ports.clock, board_, ports.windows, ports.http, ports.fileTimes,
+      supervisor_(SupervisorPorts{ports.clock, board_, ports.programTitles, ports.http, ports.fileTimes,
                                   ports.displayDevices, ports.shutdown, ports.power, ports.minerApi,
                                   ports.launcher},
                   SupervisedState{state_.settings, state_.tick, state_.link, state_.counters,
@@ -180,6 +180,18 @@ DialogReply CMonitorDlg::OnCloseRequest(const DialogEvent& event) {
     AppendLog(kClosedLine);  // the next run can tell a normal end from a hang or a reset
     dlg_.EndDialog(event.kind == MessageKind::Close ? ctl::kCancel : event.controlId);
     return kHandled;
+}
+
+void CMonitorDlg::ReloadConfig() {
+    LoadConfig(state_.settings, dlg_);
+    dlg_.EnableItem(ctl::kSave, false);
+}
+
+void CMonitorDlg::EndService() {
+    supervisor_.HoldBoardThroughSessionEnd(true);
+    ReleasePort();
+    AppendLog(kClosedLine);
+    dlg_.EndDialog(ctl::kOk);
 }
 
 DialogReply CMonitorDlg::OnTimer(const DialogEvent& event) {

@@ -27,7 +27,7 @@
 #include "platform/Shell.h"
 #include "platform/Shutdown.h"
 #include "platform/StartupShortcut.h"
-#include "platform/WindowList.h"
+#include "platform/ProgramTitles.h"
 #include "platform/SerialDevice.h"
 #include "storage/LastRun.h"
 #include "storage/RunLog.h"
@@ -36,6 +36,9 @@
 #include "ui/PaneGeometry.h"
 
 namespace torvik {
+
+// Who holds the board: the window program, or the service.
+enum class FeederRole { Window, Service };
 
 // The operating-system services the window works through.
 struct Ports {
@@ -46,15 +49,16 @@ struct Ports {
     DisplayDevices& displayDevices;
     Shutdown& shutdown;
     Shell& shell;
-    WindowList& windows;
+    ProgramTitles& programTitles;  // the windows open: this desktop's, or the agents'
     HttpClient& http;
     Power& power;
-    StartupShortcut& startupShortcut;
+    StartupShortcut* startupShortcut;  // null: no "Start with Windows" entry (the service)
     MetricsEndpoint& metrics;
     FileTimes& fileTimes;
     HttpPost& post;  // notifications
     MinerApiClient& minerApi;
     ProcessLauncher& launcher;  // the miner's restart command
+    FeederRole role = FeederRole::Window;  // who feeds the board, for the status command
 };
 
 // The version the window's caption and the metrics show.
@@ -86,6 +90,10 @@ public:
     Supervisor& supervisor() { return supervisor_; }
     // What the controls show now of what the rules watch: handed to the supervisor once per tick.
     WatchInputs TakeWatchInputs();
+    // The service: config.inf read into the controls again (no agent shows its own any
+    // more); and its stop, with the board at its longest timeout before the port goes.
+    void ReloadConfig();
+    void EndService();
 
 private:
     using Handler = DialogReply (CMonitorDlg::*)(const DialogEvent&);

@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "app/MonitorDlg.h"
+#include "app/ClientTable.h"
 #include "app/ScriptClient.h"
 #include "app/ScriptTexts.h"
+#include "supervision/AgentTexts.h"
 #include "supervision/MinerStatus.h"
 #include "supervision/PauseTexts.h"
 #include "storage/ConfigFile.h"
@@ -33,12 +35,17 @@ DialogReply CMonitorDlg::OnScriptCommand(const DialogEvent& event) {
         {ScriptVerb::Help, &CMonitorDlg::RunHelpCommand},
     };
     ScriptExchange& exchange = *event.script;
-    if (JudgeScriptClient(exchange.client) == ClientVerdict::Refused) {
+    const ScriptParse parse = ParseScriptCommand(exchange.args);
+    // On the service's pipe another user may read the status but not drive it.
+    const bool reads = parse.ok && (parse.command.verb == ScriptVerb::Status || parse.command.verb == ScriptVerb::Help);
+    const ChannelOwner owner = ports_.role == FeederRole::Service ? ChannelOwner::Service : ChannelOwner::Window;
+    if (JudgeClientAct(exchange.client, reads ? ClientAct::Status : ClientAct::Command, owner) == ClientVerdict::Refused) {
         AppendLog(ScriptRefusedLine(exchange.client.name, state_.settings.language));
-        exchange.output = "Refused: only the user Torvik runs as, or the system, may drive it.\r\n";
+        exchange.output = ports_.role == FeederRole::Service
+                              ? "Refused: only an administrator, or the system, may drive it.\r\n"
+                              : "Refused: only the user Torvik runs as, or the system, may drive it.\r\n";
         return {true, kExitRefused};
     }
-    const ScriptParse parse = ParseScriptCommand(exchange.args);
     if (!parse.ok) {
         exchange.output = parse.error + "\r\n" + ScriptUsage();
         return {true, kExitBadArguments};
@@ -96,6 +103,7 @@ int CMonitorDlg::RunStatusCommand(const ScriptCommand&, std::string& out) {
     const Settings& settings = state_.settings;
     const auto line = [&out](const std::string& text) { out += text + "\r\n"; };
     line(link.connected ? "Board: linked on " + BoardPortName(link) : "Board: not linked");
+    line(BoardFedByLine(ports_.role == FeederRole::Service, kEnglish));
     if (link.connected)
         line(link.overHid ? "Firmware: HID board" : "Firmware: " + std::to_string(link.serialVersionCode));
     line(c.lastFeedMs < 0 ? "Last feed: none"

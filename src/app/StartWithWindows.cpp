@@ -5,7 +5,7 @@
 namespace torvik {
 
 std::string StartWithWindowsEntry::AddToSystemMenu(LanguageIndex language) {
-    if (!dialog_.HasSystemMenu()) return {};
+    if (!shortcut_ || !dialog_.HasSystemMenu()) return {};
     dialog_.AppendSystemMenuSeparator();
     dialog_.AppendSystemMenuItem(kStartWithWindowsCommand, TextOf(PromptText::StartWithWindows, language));
     std::string elsewhere;
@@ -14,7 +14,7 @@ std::string StartWithWindowsEntry::AddToSystemMenu(LanguageIndex language) {
 }
 
 ShortcutTarget StartWithWindowsEntry::ShowCheckMark(std::string& elsewhere) {
-    const ShortcutTarget target = shortcut_.Target(elsewhere);
+    const ShortcutTarget target = shortcut_->Target(elsewhere);
     dialog_.CheckSystemMenuItem(kStartWithWindowsCommand, target == ShortcutTarget::ThisProgram);
     return target;
 }
@@ -25,9 +25,10 @@ void StartWithWindowsEntry::Toggle() {
         {"Start with Windows: the Startup shortcut could not be removed", "Start with Windows: off"},
         {"Start with Windows: the Startup shortcut could not be created", "Start with Windows: on"},
     };
+    if (!shortcut_) return;
     std::string elsewhere;
-    const bool turnOn = shortcut_.Target(elsewhere) != ShortcutTarget::ThisProgram;
-    const bool done = turnOn ? shortcut_.Create() : shortcut_.Remove();
+    const bool turnOn = shortcut_->Target(elsewhere) != ShortcutTarget::ThisProgram;
+    const bool done = turnOn ? shortcut_->Create() : shortcut_->Remove();
     log_.AppendLog(kOutcome[turnOn][done]);
     ShowCheckMark(elsewhere);
 }

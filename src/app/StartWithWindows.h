@@ -16,7 +16,7 @@ constexpr int kStartWithWindowsCommand = 32;  // system-menu command; the low fo
 
 class StartWithWindowsEntry {
 public:
-    StartWithWindowsEntry(DialogPort& dialog, StartupShortcut& shortcut, LogSink& log)
+    StartWithWindowsEntry(DialogPort& dialog, StartupShortcut* shortcut, LogSink& log)
         : dialog_(dialog), shortcut_(shortcut), log_(log) {}
 
     // A separator and the entry in the window's language, checked if the shortcut
@@ -32,7 +32,7 @@ private:
     ShortcutTarget ShowCheckMark(std::string& elsewhere);
 
     DialogPort& dialog_;
-    StartupShortcut& shortcut_;
+    StartupShortcut* shortcut_;  // null: the process has no user's Startup folder (the service)
     LogSink& log_;
 };
 

@@ -5,12 +5,14 @@
 
 namespace torvik {
 
+// NoOneLoggedOn: the service has no user's session to start it in.
+enum class LaunchOutcome { Started, Failed, NoOneLoggedOn };
+
 class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
-    // The command line as the user wrote it (GBK): the program first, then its
-    // arguments. False when the program could not be started.
-    virtual bool Launch(const std::string& commandLine) = 0;
+    // The command line as the user wrote it (GBK): the program first, then its arguments.
+    virtual LaunchOutcome Launch(const std::string& commandLine) = 0;
 };
 
 }  // namespace torvik

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "supervision/AgentTexts.h"
 #include "supervision/Supervisor.h"
 #include "supervision/WatchTexts.h"
 
@@ -22,9 +23,9 @@ void Supervisor::RunHealthChecks(const WatchInputs& inputs) {
 
 void Supervisor::RunPass() {
     // The pass goes on, in its order, once the titles are in.
-    if (windowScan_.Asked(WindowScan::Purpose::HealthCheck)) return;  // the last pass still waits for them
+    if (programTitles_.Asked(TitleRequest::Purpose::HealthCheck)) return;  // the last pass still waits for them
     ++counters_.healthPasses;
-    if (!inputs_.pickingProgram && AskWhetherProgramRuns(WindowScan::Purpose::HealthCheck)) return;
+    if (!inputs_.pickingProgram && AskWhetherProgramRuns(TitleRequest::Purpose::HealthCheck)) return;
     hungRule_.Forget();  // nothing watched: nothing is hung
     counters_.hungSeconds = 0;
     RunHealthChecksAfterProgram(nullptr);
@@ -40,35 +41,40 @@ void Supervisor::TakeAnswers(const WatchInputs& inputs) {
 
 // Starts the probe; false when there is nothing to ask (an empty title watches
 // nothing and counts as running). Either way the probe empties the list of titles.
-bool Supervisor::AskWhetherProgramRuns(WindowScan::Purpose purpose) {
+bool Supervisor::AskWhetherProgramRuns(TitleRequest::Purpose purpose) {
     const std::string& appName = inputs_.programTitle;
     events_.ShowWindowTitles({});
     if (appName.empty()) return false;
-    windowScan_.Ask({purpose, appName});
+    programTitles_.Ask({purpose, appName});
     return true;
 }
 
 void Supervisor::TestProgram(const WatchInputs& inputs) {
     inputs_ = inputs;
-    if (!AskWhetherProgramRuns(WindowScan::Purpose::TestButton)) events_.AppendLog(kRunningLine);
+    if (!AskWhetherProgramRuns(TitleRequest::Purpose::TestButton)) events_.AppendLog(kRunningLine);
 }
 
-void Supervisor::ListWindows() { windowScan_.Ask({WindowScan::Purpose::AddButton, {}}); }
+void Supervisor::ListWindows() { programTitles_.Ask({TitleRequest::Purpose::AddButton, {}}); }
 
 void Supervisor::TakeWindowTitles() {
-    if (const auto result = windowScan_.Poll())
-        for (const WindowScan::Request& request : result->requests) ApplyWindowTitles(request, *result);
+    if (const auto result = programTitles_.Poll())
+        for (const TitleRequest& request : result->requests) ApplyWindowTitles(request, *result);
 }
 
 // Each request keeps the title it was made with; the record names what the inputs show now.
-void Supervisor::ApplyWindowTitles(const WindowScan::Request& request, const WindowScan::Result& result) {
-    if (request.purpose == WindowScan::Purpose::AddButton) {
+void Supervisor::ApplyWindowTitles(const TitleRequest& request, const TitleResult& result) {
+    if (request.purpose == TitleRequest::Purpose::AddButton) {
         events_.ShowWindowTitles(result.titles);
         return;
     }
     events_.ShowWindowTitles({});  // a fill that came in meanwhile goes too: only a listing fills the list
+    if (result.noViewer) {
+        ApplyNoViewer(request);
+        return;
+    }
+    if (request.purpose == TitleRequest::Purpose::HealthCheck) logonWait_.Viewed();
     const std::optional<ResetVerdict> missing = programRule_.Judge(request.appName, result.titles, inputs_.programTitle);
-    if (request.purpose == WindowScan::Purpose::TestButton) {  // asks for no reset: the rule says it itself
+    if (request.purpose == TitleRequest::Purpose::TestButton) {  // asks for no reset: the rule says it itself
         events_.AppendLog(missing ? missing->reasonLine : std::string(kRunningLine));
         return;
     }
@@ -78,6 +84,24 @@ void Supervisor::ApplyWindowTitles(const WindowScan::Request& request, const Win
                         settings_.appHungSeconds, inputs_.programTitle, settings_.language);
     counters_.hungSeconds = hungRule_.HungSeconds(now);
     RunHealthChecksAfterProgram(missing ? &*missing : frozen ? &*frozen : nullptr);
+}
+
+// No one is logged on (or every agent is new): the window rules judge nothing, and
+// a hang counted before is forgotten; the rest of the pass goes on.
+void Supervisor::ApplyNoViewer(const TitleRequest& request) {
+    const std::string line = NoLogonLine(settings_.language);
+    if (request.purpose == TitleRequest::Purpose::TestButton) {
+        events_.AppendLog(line);
+        return;
+    }
+    if (logonWait_.NoViewer()) {
+        events_.AppendLog(line);
+        events_.Notify("no_logon", line);
+    }
+    hungRule_.Forget();
+    counters_.hungSeconds = 0;
+    RunHealthChecksAfterProgram(nullptr);
+    counters_.programLastResult = -1;  // not seen: neither running nor missing
 }
 
 void Supervisor::RunHealthChecksAfterProgram(const ResetVerdict* program) {
@@ -178,12 +202,12 @@ void Supervisor::NoteWebsiteProbe(bool reachable) {
 }
 
 bool Supervisor::Busy() const {
-    return windowScan_.Busy() || website_.InFlight() || fileLook_.InFlight() || miner_.Busy();
+    return programTitles_.Busy() || website_.InFlight() || fileLook_.InFlight() || miner_.Busy();
 }
 
 void Supervisor::Settle() {
     const auto aMoment = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
-    while (windowScan_.Busy()) {  // a scan serves the requests that waited for it, then the next starts
+    while (programTitles_.Busy()) {  // a scan serves the requests that waited for it, then the next starts
         aMoment();
         TakeWindowTitles();
     }

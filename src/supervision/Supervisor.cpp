@@ -30,7 +30,7 @@ Supervisor::Supervisor(SupervisorPorts ports, SupervisedState state, SupervisorE
       door_(ports.board, state.link, events, ports.clock, state.counters, state.settings),
       sleepGuard_(ports.power),
       websiteRule_(state.settings.netFailCount),
-      windowScan_(ports.windows),
+      programTitles_(ports.programTitles),
       website_(ports.http, ports.clock),
       fileLook_(ports.fileTimes, ports.clock),
       miner_(ports.minerApi, ports.clock) {

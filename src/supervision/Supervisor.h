@@ -19,13 +19,14 @@
 #include "platform/Power.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Shutdown.h"
-#include "platform/WindowList.h"
+#include "platform/ProgramTitles.h"
 #include "storage/LastRun.h"
 #include "storage/Settings.h"
 #include "supervision/AdapterFailureWatch.h"
 #include "supervision/AdapterRule.h"
 #include "supervision/FileLookProbe.h"
 #include "supervision/HungWindowRule.h"
+#include "supervision/LogonWait.h"
 #include "supervision/MaintenancePause.h"
 #include "supervision/MinerWatch.h"
 #include "supervision/OperatorCounters.h"
@@ -38,7 +39,6 @@
 #include "supervision/WatchedFileRule.h"
 #include "supervision/WebsiteProbe.h"
 #include "supervision/WebsiteRule.h"
-#include "supervision/WindowScan.h"
 
 namespace torvik {
 
@@ -46,7 +46,7 @@ namespace torvik {
 struct SupervisorPorts {
     Clock& clock;
     BoardLink& board;
-    WindowList& windows;
+    ProgramTitles& programTitles;  // the windows open, read here or by the agents
     HttpClient& http;
     FileTimes& fileTimes;
     DisplayDevices& displayDevices;
@@ -137,9 +137,10 @@ private:
     // The pass, in its order: the program (its titles come from a worker), then the
     // watched file, the adapters and the website; judged with the last inputs.
     void RunPass();
-    bool AskWhetherProgramRuns(WindowScan::Purpose purpose);
+    bool AskWhetherProgramRuns(TitleRequest::Purpose purpose);
     void TakeWindowTitles();
-    void ApplyWindowTitles(const WindowScan::Request& request, const WindowScan::Result& result);
+    void ApplyWindowTitles(const TitleRequest& request, const TitleResult& result);
+    void ApplyNoViewer(const TitleRequest& request);
     void RunHealthChecksAfterProgram(const ResetVerdict* program);
     void TakeFileLook();
     void ApplyFileLook(const FileLook& look);
@@ -170,11 +171,12 @@ private:
     SleepGuard sleepGuard_;
     ProgramWindowRule programRule_;
     HungWindowRule hungRule_;
+    LogonWait logonWait_;  // no one could look at a desktop: the window rules wait
     AdapterFailureWatch adapterWatch_;
     AdapterRule adapterRule_;
     WatchedFileRule fileRule_;
     WebsiteRule websiteRule_;
-    WindowScan windowScan_;
+    ProgramTitles& programTitles_;
     WebsiteProbe website_;
     FileLookProbe fileLook_;
     MinerWatch miner_;

@@ -2,6 +2,7 @@
 // door, or the miner's restart command. The restart is held as the door holds a rule's
 // reset (a maintenance pause, the session's end) but is not counted toward the reset
 // limit: it restarts a program, not the PC.
+#include "supervision/AgentTexts.h"
 #include "supervision/MinerTexts.h"
 #include "supervision/Supervisor.h"
 
@@ -29,12 +30,14 @@ void Supervisor::ActOnMiner(const MinerJudgement& judgement) {
     events_.AppendLog(judgement.reasonLine);
     if (pause_.On() || door_.SessionEnding()) return;  // asked again after another full count
     const std::string& command = s.restartCommand;
-    if (launcher_.Launch(command))
-        events_.AppendLog(judgement.restartLine);
-    else
-        events_.AppendLog(MinerRestartFailedLine(command, s.language));
+    switch (launcher_.Launch(command)) {
+    case LaunchOutcome::Started: events_.AppendLog(judgement.restartLine); break;
+    case LaunchOutcome::Failed: events_.AppendLog(MinerRestartFailedLine(command, s.language)); break;
+    case LaunchOutcome::NoOneLoggedOn: events_.AppendLog(MinerRestartSkippedLine(s.language)); break;
+    }
     events_.Notify("miner_restart", judgement.reasonLine);
-    // A command that would not start still spends the restart: the next firing resets.
+    // A command that would not start, or had no session to start in, still spends the
+    // restart: the next firing resets.
     miner_.RestartRan();
 }
 

@@ -37,7 +37,7 @@ std::optional<WindowScan::Result> WindowScan::Poll() {
     if (!running_ || !shared_->done) return std::nullopt;
     worker_.join();
     running_ = false;
-    Result result{std::move(serving_), std::move(shared_->titles), std::move(shared_->hung)};
+    Result result{std::move(serving_), std::move(shared_->titles), std::move(shared_->hung), false};
     serving_.clear();
     if (!waiting_.empty()) StartScan();
     return result;

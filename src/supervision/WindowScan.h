@@ -12,37 +12,31 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ProgramTitles.h"
 #include "platform/WindowList.h"
 
 namespace torvik {
 
-class WindowScan {
+class WindowScan : public ProgramTitles {
 public:
-    enum class Purpose { HealthCheck, TestButton, AddButton };
-    struct Request {
-        Purpose purpose;
-        std::string appName;  // the AppName text when it was asked (unused by Add)
-    };
-    struct Result {
-        std::vector<Request> requests;  // in the order they were made
-        std::vector<std::string> titles;
-        std::vector<bool> hung;  // per title: the system reports that window hung
-    };
+    using Purpose = TitleRequest::Purpose;
+    using Request = TitleRequest;
+    using Result = TitleResult;
 
     explicit WindowScan(WindowList& windows) : windows_(windows) {}
-    ~WindowScan();  // stops a running scan after its current window and waits for it
+    ~WindowScan() override;  // stops a running scan after its current window and waits for it
     WindowScan(const WindowScan&) = delete;
     WindowScan& operator=(const WindowScan&) = delete;
 
     // Starts a scan for the request, or, while one runs, keeps it for the next scan.
-    void Ask(Request request);
+    void Ask(Request request) override;
     // A finished scan's titles with the requests it serves; starts the next scan for
     // the requests that came meanwhile.
-    std::optional<Result> Poll();
+    std::optional<Result> Poll() override;
     // A scan runs or requests wait for one.
-    bool Busy() const { return running_ || !waiting_.empty(); }
+    bool Busy() const override { return running_ || !waiting_.empty(); }
     // A request of this purpose is out, running or waiting.
-    bool Asked(Purpose purpose) const;
+    bool Asked(Purpose purpose) const override;
 
 private:
     struct Shared {

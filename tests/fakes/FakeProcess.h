@@ -18,6 +18,7 @@
 #include "FakeStartupShortcut.h"
 #include "ScratchFolder.h"
 #include "app/MonitorDlg.h"
+#include "supervision/WindowScan.h"
 
 namespace torvik::testing {
 
@@ -36,6 +37,7 @@ struct FakeProcess {
     FakeShutdown shutdown;
     FakeShell shell;
     FakeWindowList windows;
+    WindowScan programTitles{windows};
     FakeHttpClient http;
     FakePower power;
     FakeStartupShortcut startupShortcut;
@@ -47,7 +49,7 @@ struct FakeProcess {
     CMonitorDlg window{ports()};
 
     Ports ports() {
-        return Ports{dialog, clock, serial, hid, display, shutdown, shell, windows, http, power, startupShortcut, metrics,
+        return Ports{dialog, clock, serial, hid, display, shutdown, shell, programTitles, http, power, &startupShortcut, metrics,
                      fileTimes, post, minerApi, launcher};
     }
 

@@ -1,4 +1,4 @@
-// Commands a test sees started, and whether the next start fails.
+// Commands a test sees started, and whether the next start fails or has no session to run in.
 #pragma once
 
 #include <string>
@@ -10,13 +10,15 @@ namespace torvik::testing {
 
 class FakeProcessLauncher : public ProcessLauncher {
 public:
-    bool Launch(const std::string& commandLine) override {
+    LaunchOutcome Launch(const std::string& commandLine) override {
+        if (noOneLoggedOn) return LaunchOutcome::NoOneLoggedOn;
         launched.push_back(commandLine);
-        return starts;
+        return starts ? LaunchOutcome::Started : LaunchOutcome::Failed;
     }
 
     std::vector<std::string> launched;
     bool starts = true;
+    bool noOneLoggedOn = false;  // a service with no user's session to start it in
 };
 
 }  // namespace torvik::testing

@@ -120,6 +120,22 @@ TEST(MinerWiring, ACommandThatWillNotStartIsSaidAndTheNextFiringResets) {
     EXPECT_EQ(rig.Resets(), 1u) << rig.Log();
 }
 
+// A service with no one logged on has no session to restart the miner in: it says so
+// once, and the rule goes on as if the restart had run, to the reset at its next firing.
+TEST(MinerWiring, WithNoOneLoggedOnTheRestartIsSkippedOnceAndTheNextFiringResets) {
+    Rig rig(std::string(kRig) + "MinerRestart=restart.bat;");
+    rig.launcher.noOneLoggedOn = true;
+    rig.Run(130);
+    const std::string skipped = "No one is logged on: the miner's restart command is skipped.";
+    EXPECT_EQ(rig.Count(skipped), 1u) << rig.Log();
+    EXPECT_EQ(rig.Log().find("Miner restarted:"), std::string::npos);
+    EXPECT_EQ(rig.Log().find("could not be started"), std::string::npos);
+    EXPECT_EQ(rig.Resets(), 0u);
+    rig.Run(130);
+    EXPECT_EQ(rig.Resets(), 1u) << rig.Log();
+    EXPECT_EQ(rig.Count(skipped), 1u) << rig.Log();
+}
+
 // A pause holds the restart as it holds a reset: nothing runs, nothing is sent; the
 // rule asks again once the pause is over.
 TEST(MinerWiring, APauseHoldsTheRestartAndTheReset) {

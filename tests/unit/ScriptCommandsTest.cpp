@@ -427,6 +427,7 @@ TEST(ScriptCommandsRun, StatusPrintsOneFactALineAndBadArgumentsGetTheUsage) {
     s.Seconds(2);
     ASSERT_EQ(s.Run({"/status"}), kExitDone);
     EXPECT_NE(s.output.find("Board: linked on HID\r\n"), std::string::npos) << s.output;
+    EXPECT_NE(s.output.find("Board fed by: the window\r\n"), std::string::npos) << s.output;
     EXPECT_NE(s.output.find("Last feed: 0 s ago\r\n"), std::string::npos) << s.output;
     EXPECT_NE(s.output.find("Paused: no\r\n"), std::string::npos);
     EXPECT_NE(s.output.find("Program: \"Miner\" not checked yet\r\n"), std::string::npos) << s.output;

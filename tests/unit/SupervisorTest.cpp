@@ -15,6 +15,7 @@
 #include "FakeShutdown.h"
 #include "ScratchFolder.h"
 #include "supervision/Supervisor.h"
+#include "supervision/WindowScan.h"
 
 namespace torvik::testing {
 namespace {
@@ -41,6 +42,7 @@ struct Alone {
     FakeClock clock;
     FakeHidDevices hid;
     FakeWindowList windows;
+    WindowScan programTitles{windows};
     FakeHttpClient http;
     FakeFileTimes fileTimes;
     FakeDisplayDevices display;
@@ -57,7 +59,7 @@ struct Alone {
     BoardLink boardLink{link, channel};
     FakeBoard board{clock};
     RecordedEvents events;
-    Supervisor supervisor{SupervisorPorts{clock, boardLink, windows, http, fileTimes, display, shutdown, power,
+    Supervisor supervisor{SupervisorPorts{clock, boardLink, programTitles, http, fileTimes, display, shutdown, power,
                                           minerApi, launcher},
                           SupervisedState{settings, tick, link, counters, adaptersAtStart}, events};
 

@@ -8,9 +8,9 @@
 
 namespace torvik::win32 {
 
-bool Win32ProcessLauncher::Launch(const std::string& commandLine) {
+LaunchOutcome Win32ProcessLauncher::Launch(const std::string& commandLine) {
     const std::wstring wide = WideFromGbk(commandLine);
-    if (wide.empty()) return false;
+    if (wide.empty()) return LaunchOutcome::Failed;
     std::vector<wchar_t> line(wide.begin(), wide.end());  // CreateProcessW may write into it
     line.push_back(L'\0');
     STARTUPINFOW startup{};
@@ -18,10 +18,10 @@ bool Win32ProcessLauncher::Launch(const std::string& commandLine) {
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr, nullptr, &startup,
                         &process))
-        return false;
+        return LaunchOutcome::Failed;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return true;
+    return LaunchOutcome::Started;
 }
 
 }  // namespace torvik::win32

@@ -9,7 +9,7 @@ namespace torvik::win32 {
 // ("cmd /c restart.bat"), as CreateProcess itself asks.
 class Win32ProcessLauncher : public ProcessLauncher {
 public:
-    bool Launch(const std::string& commandLine) override;
+    LaunchOutcome Launch(const std::string& commandLine) override;
 };
 
 }  // namespace torvik::win32

@@ -34,6 +34,7 @@
 #include "platform/win32/SingleInstance.h"
 #include "platform/win32/Win32StartupShortcut.h"
 #include "platform/win32/Win32WindowList.h"
+#include "supervision/WindowScan.h"
 #include "ui/ControlIds.h"
 
 namespace {
@@ -90,6 +91,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     torvik::win32::Win32Shutdown shutdown([&dialog] { return dialog.hwnd(); });
     torvik::win32::Win32Shell shell;
     torvik::win32::Win32WindowList windows;
+    torvik::WindowScan programTitles(windows);
     torvik::win32::Win32HttpClient http;
     torvik::win32::Win32Power power;
     torvik::win32::Win32StartupShortcut startupShortcut;
@@ -103,8 +105,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     dialog.ServeScriptRequests(scriptRequests);
     torvik::win32::ScriptPipeServer scriptPipe(scriptRequests, [&dialog] { return dialog.hwnd(); });
     torvik::CMonitorApp app;
-    app.InitInstance(torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell, windows,
-                                   http, power, startupShortcut, metrics, fileTimes, post, minerApi, launcher},
+    app.InitInstance(torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell,
+                                   programTitles, http, power, &startupShortcut, metrics, fileTimes, post, minerApi, launcher},
                      dialog);
     // The window is gone and the serial port closed. A website request or a notification
     // the platform could not abort may still be blocked on its thread, inside `http` or
