@@ -2,10 +2,9 @@
 
 namespace torvik {
 
-bool CMonitorApp::InitInstance(Ports ports, DialogHost& host) {
+int CMonitorApp::InitInstance(Ports ports, DialogHost& host) {
     CMonitorDlg dialog(ports);
-    host.RunModal(dialog);  // OK and Cancel end it alike
-    return false;
+    return host.RunModal(dialog);  // OK and Cancel end it alike
 }
 
 }  // namespace torvik

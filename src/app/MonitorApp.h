@@ -7,8 +7,9 @@ namespace torvik {
 
 class CMonitorApp {
 public:
-    // Always false: the program has no message loop of its own after the window.
-    bool InitInstance(Ports ports, DialogHost& host);
+    // Runs the window; returns what its modal run ended with. The program has no
+    // message loop of its own after the window.
+    int InitInstance(Ports ports, DialogHost& host);
 };
 
 }  // namespace torvik

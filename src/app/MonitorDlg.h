@@ -94,6 +94,8 @@ public:
     // more); and its stop, with the board at its longest timeout before the port goes.
     void ReloadConfig();
     void EndService();
+    // What the window's modal run ends with when it handed the board over to the service.
+    static constexpr int kEndedByHandOver = 0x4844;
 
 private:
     using Handler = DialogReply (CMonitorDlg::*)(const DialogEvent&);
@@ -171,6 +173,7 @@ private:
 
     // Scripts and the maintenance pause.
     DialogReply OnScriptCommand(const DialogEvent& event);
+    DialogReply HandOver(ScriptExchange& exchange);
     int RunPauseCommand(const ScriptCommand& command, std::string& out);
     int RunResumeCommand(const ScriptCommand& command, std::string& out);
     int RunResetCommand(const ScriptCommand& command, std::string& out);

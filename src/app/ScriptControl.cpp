@@ -35,6 +35,7 @@ DialogReply CMonitorDlg::OnScriptCommand(const DialogEvent& event) {
         {ScriptVerb::Help, &CMonitorDlg::RunHelpCommand},
     };
     ScriptExchange& exchange = *event.script;
+    if (!exchange.args.empty() && exchange.args[0] == kHandOverVerb) return HandOver(exchange);
     const ScriptParse parse = ParseScriptCommand(exchange.args);
     // On the service's pipe another user may read the status but not drive it.
     const bool reads = parse.ok && (parse.command.verb == ScriptVerb::Status || parse.command.verb == ScriptVerb::Help);
@@ -53,6 +54,23 @@ DialogReply CMonitorDlg::OnScriptCommand(const DialogEvent& event) {
     for (const auto& runner : kRunners)
         if (runner.verb == parse.command.verb) return {true, (this->*runner.run)(parse.command, exchange.output)};
     return {true, kExitBadArguments};
+}
+
+// The service has started while this window feeds the board: the board gets its
+// longest timeout, so that the service's search has time to link it, and the port goes.
+DialogReply CMonitorDlg::HandOver(ScriptExchange& exchange) {
+    if (ports_.role != FeederRole::Window ||
+        JudgeClientAct(exchange.client, ClientAct::HandOver, ChannelOwner::Window) == ClientVerdict::Refused) {
+        exchange.output = "Refused: only the system, or an administrator, may take the board over.\r\n";
+        return {true, kExitRefused};
+    }
+    supervisor_.HoldBoardThroughSessionEnd(true);
+    ReleasePort();
+    AppendLog(HandedOverLine(state_.settings.language));
+    AppendLog(kClosedLine);
+    dlg_.EndDialog(kEndedByHandOver);
+    exchange.output = "The board is handed over to the service.\r\n";
+    return {true, kExitDone};
 }
 
 int CMonitorDlg::RunPauseCommand(const ScriptCommand& command, std::string& out) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ClientTable.h"
+#include "app/ScriptCommands.h"
 #include "app/WindowCommands.h"
 #include "platform/ScriptRequests.h"
 #include "storage/SettingsControlIds.h"
@@ -42,7 +43,7 @@ ServiceHost::ServiceHost(ServicePorts ports, ControlStore& store)
 
 DialogReply ServiceHost::Dispatch(const DialogEvent& event) {
     if (event.kind == MessageKind::ScriptCommand && event.script && !event.script->args.empty() &&
-        event.script->args[0] == "/agent")
+        event.script->args[0] == kAgentVerb)
         return OnAgent(*event.script);
     const DialogReply reply = monitor_.Dispatch(event);
     if (event.kind == MessageKind::Timer) DropSilentAgents();

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "app/ScriptCommands.h"
 #include "platform/win32/ScriptChannel.h"
 
 namespace torvik::win32 {
@@ -45,7 +46,7 @@ void Carry(std::shared_ptr<AgentLink::Shared> shared) {
         int exitCode = -1;
         std::string output;
         AgentReply reply;
-        const bool answered = CallPipe(shared->pipeName, {"/agent", payload}, kExchangeWaitMs, exitCode, output) &&
+        const bool answered = CallPipe(shared->pipeName, {kAgentVerb, payload}, kExchangeWaitMs, exitCode, output) &&
                               exitCode == 0 && DecodeAgentReply(output, reply);
         std::lock_guard<std::mutex> lock(shared->mutex);
         shared->inFlight = false;

@@ -7,6 +7,7 @@
 
 #include "app/AgentDlg.h"
 #include "app/AgentMessages.h"
+#include "app/ScriptCommands.h"
 #include "platform/win32/AgentLink.h"
 #include "platform/win32/ScriptChannel.h"
 #include "platform/win32/SingleInstance.h"
@@ -62,9 +63,19 @@ bool ServicePipeAnswers() {
     hello.bye = true;
     int exitCode = -1;
     std::string output;
-    return CallPipe(ServicePipeName(ExeFolder()), {"/agent", EncodeAgentRequest(hello)}, kHelloWaitMs, exitCode,
+    return CallPipe(ServicePipeName(ExeFolder()), {kAgentVerb, EncodeAgentRequest(hello)}, kHelloWaitMs, exitCode,
                     output) &&
            exitCode == 0;
+}
+
+bool AwaitServicePipe(DWORD milliseconds) {
+    constexpr DWORD kStepMs = 250;
+    const ULONGLONG deadline = GetTickCount64() + milliseconds;
+    for (;;) {
+        if (ServicePipeAnswers()) return true;
+        if (GetTickCount64() + kStepMs >= deadline) return false;
+        Sleep(kStepMs);
+    }
 }
 
 int RunAsAgent(HINSTANCE instance) {

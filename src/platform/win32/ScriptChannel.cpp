@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ScriptCommands.h"
 #include "platform/win32/CallerOutput.h"
 #include "platform/win32/Gbk.h"
 #include "platform/win32/SingleInstance.h"
@@ -193,8 +194,8 @@ ClientAct ActOf(const std::vector<std::string>& args) {
     std::string verb = args.empty() ? std::string() : args[0];
     for (char& c : verb) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (verb.empty() || verb == "/status" || verb == "/?") return ClientAct::Status;  // no verb: the usage
-    if (verb == "/agent") return ClientAct::AgentSync;
-    if (verb == "/handover") return ClientAct::HandOver;
+    if (verb == kAgentVerb) return ClientAct::AgentSync;
+    if (verb == kHandOverVerb) return ClientAct::HandOver;
     return ClientAct::Command;
 }
 

@@ -1,18 +1,18 @@
 // The service's body: the supervision with no window, composed from the service's
 // ports (no window list: on Windows a service cannot see the users' windows; the
 // agents in their sessions look for it), served on the service's pipe.
-#include "platform/win32/ServiceMain.h"
+#include "platform/win32/ServiceRun.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <memory>
 
+#include "app/ScriptCommands.h"
 #include "app/ServiceHost.h"
 #include "platform/win32/ExecutableFolder.h"
 #include "platform/win32/HeadlessDialog.h"
 #include "platform/win32/ScriptChannel.h"
-#include "platform/win32/ServiceRun.h"
 #include "platform/win32/SingleInstance.h"
 #include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32DisplayDevices.h"
@@ -23,6 +23,7 @@
 #include "platform/win32/Win32MetricsServer.h"
 #include "platform/win32/Win32MinerApiClient.h"
 #include "platform/win32/Win32Power.h"
+#include "platform/win32/Win32ProcessLauncher.h"
 #include "platform/win32/Win32SerialDevice.h"
 #include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32Shutdown.h"
@@ -57,7 +58,7 @@ void TakeBoardFromWindowCopy() {
     const std::wstring windowPipe = ScriptPipeName(ExeFolder());
     int exitCode = 0;
     std::string output;
-    if (!CallPipe(windowPipe, {"/handover"}, kHandOverWaitMs, exitCode, output)) return;
+    if (!CallPipe(windowPipe, {kHandOverVerb}, kHandOverWaitMs, exitCode, output)) return;
     for (DWORD waited = 0; waited < kHandOverWaitMs; waited += kHandOverStepMs) {
         if (!WaitNamedPipeW((L"\\\\.\\pipe\\" + windowPipe).c_str(), 0) && GetLastError() == ERROR_FILE_NOT_FOUND)
             break;
@@ -78,11 +79,11 @@ public:
         parts->host.reset(new ServiceHost(
             ServicePorts{parts->dialog, parts->clock, parts->serialDevice, parts->hidDevices, parts->displayDevices,
                          parts->shutdown, parts->shell, parts->http, parts->power, parts->metrics, parts->fileTimes,
-                         parts->post, parts->minerApi},
+                         parts->post, parts->minerApi, parts->launcher},
             parts->dialog));
         host_.store(parts->host.get());
         if (stopAsked_) Stop();  // the service manager asked before there was anyone to tell
-        parts->pipe.reset(new ScriptPipeServer(parts->requests, [parts] { return parts->dialog.hwnd(); },
+        parts->pipe.reset(new ScriptPipeServer(parts->requests, [dialog = &parts->dialog] { return dialog->hwnd(); },
                                                ChannelOwner::Service));
         parts->dialog.RunModal(*parts->host);
         return 0;
@@ -100,7 +101,7 @@ private:
         SingleInstance guard;  // the folder's one-copy guard: no window copy feeds beside the service
         Win32Clock clock;
         Win32SerialDevice serialDevice;
-        HeadlessDialog dialog;
+        HeadlessDialog dialog{GetModuleHandleW(nullptr)};
         Win32HidDevices hidDevices{[this] { return dialog.hwnd(); }};
         Win32DisplayDevices displayDevices;
         ServiceShutdown shutdown{[this](const std::string& text) {
@@ -113,6 +114,7 @@ private:
         Win32FileTimes fileTimes;
         Win32HttpPost post{ProxySource::WinHttpSetting};
         Win32MinerApiClient minerApi;
+        Win32ProcessLauncher launcher;  // unused: the miner's restart runs in an agent's session
         ScriptRequestQueue requests;
         std::unique_ptr<ServiceHost> host;
         std::unique_ptr<ScriptPipeServer> pipe;

@@ -106,26 +106,6 @@ void WINAPI ServiceMain(DWORD, LPWSTR*) {
     if (theRun) theRun->Main();
 }
 
-// Until the real service is composed: a body that does nothing but wait to be stopped.
-class IdleBody : public ServiceBody {
-public:
-    IdleBody() : stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-    ~IdleBody() override {
-        if (stop_) CloseHandle(stop_);
-    }
-    int Run() override {
-        if (stop_) WaitForSingleObject(stop_, INFINITE);
-        return 0;
-    }
-    void Stop() override {
-        if (stop_) SetEvent(stop_);
-    }
-    void PreShutdown() override {}
-
-private:
-    HANDLE stop_;
-};
-
 }  // namespace
 
 int RunAsService(ServiceBody& body) {
@@ -144,12 +124,6 @@ int RunAsService(ServiceBody& body) {
         return kExitBadArguments;
     }
     return run.exitCode();
-}
-
-// INTEGRATION: the service's real body (ServiceHost on a HeadlessDialog) replaces IdleBody here.
-int RunServiceMain() {
-    IdleBody body;
-    return RunAsService(body);
 }
 
 }  // namespace torvik::win32

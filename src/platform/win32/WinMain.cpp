@@ -14,6 +14,7 @@
 #include "platform/win32/Gbk.h"
 #include "storage/ConfigFile.h"
 #include "platform/win32/Win32Clock.h"
+#include "platform/win32/AgentMain.h"
 #include "platform/win32/ExecutableFolder.h"
 #include "platform/win32/Win32Dialog.h"
 #include "platform/win32/Win32DisplayDevices.h"
@@ -54,6 +55,24 @@ void SayHeldByAnotherUser() {
     MessageBoxW(nullptr, text.c_str(), L"Torvik", MB_OK | MB_ICONINFORMATION);
 }
 
+constexpr DWORD kServiceStartWaitMs = 5000;
+constexpr DWORD kAgentAfterHandOverWaitMs = 30000;
+
+// The service took the board over: this session keeps its view of it, started anew
+// (this process still holds the guard and the window's pipe until it ends).
+void StartAgentAfterHandOver() {
+    wchar_t exe[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, exe, static_cast<DWORD>(std::size(exe)));
+    if (length == 0 || length >= std::size(exe)) return;
+    std::wstring commandLine = L"\"" + std::wstring(exe) + L"\" /service agent";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(exe, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -67,17 +86,28 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         // The service's commands are answered here, before any pipe; `run` is the
         // service manager starting the service.
         if (lstrcmpiW(argv[1], L"/service") == 0) {
-            if (argc == 3 && lstrcmpiW(argv[2], L"run") == 0)
-                return torvik::win32::RunServiceMain();  // INTEGRATION: runs the placeholder body until replaced
+            if (argc == 3 && lstrcmpiW(argv[2], L"run") == 0) ExitProcess(static_cast<UINT>(torvik::win32::RunServiceMain()));
+            // A window that handed the board over starts again as the agent of its session.
+            if (argc == 3 && lstrcmpiW(argv[2], L"agent") == 0)
+                ExitProcess(static_cast<UINT>(torvik::win32::AwaitServicePipe(kAgentAfterHandOverWaitMs)
+                                                  ? torvik::win32::RunAsAgent(instance)
+                                                  : torvik::kExitNotRunning));
             ExitProcess(static_cast<UINT>(
                 torvik::win32::RunServiceCommand(std::vector<std::wstring>(argv + 1, argv + argc))));
         }
         ExitProcess(static_cast<UINT>(torvik::win32::RunScriptCaller(argc, argv, torvik::AnswerBeforeSending)));
     }
+    // While the folder's service runs, the window is its agent in this session: it
+    // feeds nothing and takes no guard of the feeding copy's.
+    if (torvik::win32::ServicePipeAnswers()) ExitProcess(static_cast<UINT>(torvik::win32::RunAsAgent(instance)));
     torvik::win32::SingleInstance folderInstance;
     if (!folderInstance.first()) {
-        if (!torvik::win32::ShowRunningInstance() && folderInstance.heldByAnotherUser())
-            SayHeldByAnotherUser();
+        if (torvik::win32::ShowRunningInstance()) return 0;
+        // No window of the folder on this desktop holds the guard: the service may be
+        // starting (it holds the guard before its pipe answers).
+        if (torvik::win32::AwaitServicePipe(kServiceStartWaitMs))
+            ExitProcess(static_cast<UINT>(torvik::win32::RunAsAgent(instance)));
+        if (folderInstance.heldByAnotherUser()) SayHeldByAnotherUser();
         return 0;
     }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
@@ -105,9 +135,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     dialog.ServeScriptRequests(scriptRequests);
     torvik::win32::ScriptPipeServer scriptPipe(scriptRequests, [&dialog] { return dialog.hwnd(); });
     torvik::CMonitorApp app;
-    app.InitInstance(torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell,
+    const int ended = app.InitInstance(torvik::Ports{dialog, clock, serialDevice, hidDevices, displayDevices, shutdown, shell,
                                    programTitles, http, power, &startupShortcut, metrics, fileTimes, post, minerApi, launcher},
                      dialog);
+    if (ended == torvik::CMonitorDlg::kEndedByHandOver) StartAgentAfterHandOver();
     // The window is gone and the serial port closed. A website request or a notification
     // the platform could not abort may still be blocked on its thread, inside `http` or
     // `post`: end the process here, with every object above still alive, rather than unwind them.
