@@ -17,16 +17,30 @@ namespace {
 
 // What the service's window shows and the agent shows alike. Left out: the side pane
 // (tabs, help text, process list, picture), Save and the device number edit, which
-// are the agent's own, and the settings above.
-const int kDisplayControls[] = {
-    ctl::kStatusLine,      ctl::kStatusPanel,    ctl::kLog,             ctl::kTimeoutLabel,
-    ctl::kDaysLabel,       ctl::kFind,           ctl::kResetNow,        ctl::kDisableWatchdog,
-    ctl::kVideoCardList,   ctl::kWebsiteTest,    ctl::kProgramTest,     ctl::kSetDeviceNumber,
-    ctl::kAddProgram,      ctl::kClearLog,       ctl::kMakerLink,       ctl::kUsageHelp,
-    ctl::kTimeoutCaption,  ctl::kDaysCaption,    ctl::kWebsiteCaption,  ctl::kProgramCaption,
-    ctl::kVideoCardCaption, ctl::kDeviceNumberCaption, ctl::kShowTimeCaption, ctl::kShowCardsCaption,
-    ctl::kSoundCaption,    ctl::kDisplayGroup,
+// are the agent's own, and the settings above. Only the texts the service writes
+// are copied; a button's or a caption's text is the agent's own (its template and
+// its language), and only whether it may be used follows the service.
+struct DisplayControl {
+    int id;
+    bool text;
 };
+const DisplayControl kDisplayControls[] = {
+    {ctl::kStatusLine, true},         {ctl::kStatusPanel, true},          {ctl::kLog, true},
+    {ctl::kTimeoutLabel, true},       {ctl::kDaysLabel, true},            {ctl::kFind, false},
+    {ctl::kResetNow, false},          {ctl::kDisableWatchdog, false},     {ctl::kVideoCardList, false},
+    {ctl::kWebsiteTest, false},       {ctl::kProgramTest, false},         {ctl::kSetDeviceNumber, false},
+    {ctl::kAddProgram, false},        {ctl::kClearLog, false},            {ctl::kMakerLink, false},
+    {ctl::kUsageHelp, false},         {ctl::kTimeoutCaption, false},      {ctl::kDaysCaption, false},
+    {ctl::kWebsiteCaption, false},    {ctl::kProgramCaption, false},      {ctl::kVideoCardCaption, false},
+    {ctl::kDeviceNumberCaption, false}, {ctl::kShowTimeCaption, false},   {ctl::kShowCardsCaption, false},
+    {ctl::kSoundCaption, false},      {ctl::kDisplayGroup, false},
+};
+
+const DisplayControl* FindDisplay(int id) {
+    for (const DisplayControl& d : kDisplayControls)
+        if (d.id == id) return &d;
+    return nullptr;
+}
 
 const SettingControl* FindSetting(int id) {
     for (const SettingControl& s : kAgentSettings)
@@ -45,9 +59,8 @@ bool AgentMirror::Apply(const AgentReply& reply) {
     for (const auto& [id, state] : reply.controls) {
         if (const SettingControl* setting = FindSetting(id)) {
             ApplySetting(*setting, state, settingsFollow);
-        } else if (std::find(std::begin(kDisplayControls), std::end(kDisplayControls), id) !=
-                   std::end(kDisplayControls)) {
-            ApplyDisplay(id, state);
+        } else if (const DisplayControl* display = FindDisplay(id)) {
+            ApplyDisplay(id, state, display->text);
         }
     }
     if (readOnly_ != wasReadOnly) {
@@ -61,9 +74,9 @@ void AgentMirror::SetText(int id, const std::string& text) {
     if (dialog_.GetItemText(id) != text) dialog_.SetItemText(id, text);
 }
 
-void AgentMirror::ApplyDisplay(int id, const ControlState& state) {
+void AgentMirror::ApplyDisplay(int id, const ControlState& state, bool text) {
     const bool logChanged = id == ctl::kLog && dialog_.GetItemText(id) != state.text;
-    SetText(id, state.text);
+    if (text) SetText(id, state.text);
     if (dialog_.IsItemEnabled(id) != state.enabled) dialog_.EnableItem(id, state.enabled);
     if (dialog_.IsItemVisible(id) != state.visible) dialog_.ShowItem(id, state.visible);
     if (logChanged) dialog_.ScrollItemToEnd(id);  // the newest line in view, as the service's window keeps it

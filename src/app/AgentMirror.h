@@ -34,7 +34,7 @@ public:
     bool ReadOnly() const { return readOnly_; }
 
 private:
-    void ApplyDisplay(int id, const ControlState& state);
+    void ApplyDisplay(int id, const ControlState& state, bool text);
     void ApplySetting(const SettingControl& setting, const ControlState& state, bool value);
     void SetText(int id, const std::string& text);
     bool ApplyMenu(const std::vector<ControlStore::MenuState>& menu);

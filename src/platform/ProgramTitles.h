@@ -18,7 +18,8 @@ struct TitleResult {
     std::vector<TitleRequest> requests;  // in the order they were made
     std::vector<std::string> titles;
     std::vector<bool> hung;  // per title: the system reports that window hung
-    bool noViewer = false;   // no agent could look (no one logged on / all in grace): judge nothing
+    bool noViewer = false;       // no agent could look (no one logged on / all in grace): judge nothing
+    bool noOneLoggedOn = false;  // no agent at all, not even one in its grace
 };
 
 class ProgramTitles {

@@ -46,6 +46,7 @@ unsigned long long AgentRoster::OpenLook(const std::string& appName, Asking aski
     openedMs_ = now;
     waitingFor_.clear();
     answers_ = 0;
+    noAgentAtOpen_ = agents_.empty();
     present_ = hungSeen_ = answeringSeen_ = false;
     for (const auto& [id, agent] : agents_)
         if (asking == Asking::Everyone || now - agent.firstMs >= kAgentGraceMs) waitingFor_.insert(id);
@@ -57,7 +58,7 @@ std::optional<AgentRoster::LookOutcome> AgentRoster::TakeClosedLook() {
     if (!waitingFor_.empty() && clock_.MonotonicMs() - openedMs_ < kAgentLookMs) return std::nullopt;
     open_ = false;
     waitingFor_.clear();
-    return LookOutcome{answers_ == 0, present_, present_ && hungSeen_ && !answeringSeen_};
+    return LookOutcome{answers_ == 0, answers_ == 0 && noAgentAtOpen_, present_, present_ && hungSeen_ && !answeringSeen_};
 }
 
 }  // namespace torvik

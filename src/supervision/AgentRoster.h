@@ -47,7 +47,8 @@ public:
     // Closed when every asked agent answered it or kAgentLookMs passed. nullopt while
     // open, and once taken. noViewer: no agent answered (none asked, or none heard back).
     struct LookOutcome {
-        bool noViewer;
+        bool noViewer;       // no agent's answer counts: judge nothing
+        bool noOneLoggedOn;  // not even an agent in its grace: no one is logged on
         bool present;  // any agent sees the title
         bool hung;     // an agent that sees it says hung, and none sees it answering
     };
@@ -68,6 +69,7 @@ private:
     unsigned long long look_ = 0;  // the last look's number
     std::string app_;
     bool open_ = false;
+    bool noAgentAtOpen_ = false;
     long long openedMs_ = 0;
     std::set<std::string> waitingFor_;  // asked agents that have not answered
     int answers_ = 0;

@@ -57,6 +57,7 @@ std::optional<TitleResult> AgentTitles::Poll() {
     result.requests = std::move(serving_);
     serving_.clear();
     result.noViewer = outcome->noViewer;
+    result.noOneLoggedOn = outcome->noOneLoggedOn;
     if (!outcome->noViewer && outcome->present) {
         result.titles.push_back(result.requests.front().appName);
         result.hung.push_back(outcome->hung);

@@ -69,7 +69,7 @@ void Supervisor::ApplyWindowTitles(const TitleRequest& request, const TitleResul
     }
     events_.ShowWindowTitles({});  // a fill that came in meanwhile goes too: only a listing fills the list
     if (result.noViewer) {
-        ApplyNoViewer(request);
+        ApplyNoViewer(request, result.noOneLoggedOn);
         return;
     }
     if (request.purpose == TitleRequest::Purpose::HealthCheck) logonWait_.Viewed();
@@ -87,14 +87,17 @@ void Supervisor::ApplyWindowTitles(const TitleRequest& request, const TitleResul
 }
 
 // No one is logged on (or every agent is new): the window rules judge nothing, and
-// a hang counted before is forgotten; the rest of the pass goes on.
-void Supervisor::ApplyNoViewer(const TitleRequest& request) {
+// a hang counted before is forgotten; the rest of the pass goes on. Only when no one
+// at all is logged on is the wait said: an agent in its grace is someone.
+void Supervisor::ApplyNoViewer(const TitleRequest& request, bool noOneLoggedOn) {
     const std::string line = NoLogonLine(settings_.language);
     if (request.purpose == TitleRequest::Purpose::TestButton) {
         events_.AppendLog(line);
         return;
     }
-    if (logonWait_.NoViewer()) {
+    if (!noOneLoggedOn) {
+        if (request.purpose == TitleRequest::Purpose::HealthCheck) logonWait_.Viewed();
+    } else if (logonWait_.NoViewer()) {
         events_.AppendLog(line);
         events_.Notify("no_logon", line);
     }

@@ -140,7 +140,7 @@ private:
     bool AskWhetherProgramRuns(TitleRequest::Purpose purpose);
     void TakeWindowTitles();
     void ApplyWindowTitles(const TitleRequest& request, const TitleResult& result);
-    void ApplyNoViewer(const TitleRequest& request);
+    void ApplyNoViewer(const TitleRequest& request, bool noOneLoggedOn);
     void RunHealthChecksAfterProgram(const ResetVerdict* program);
     void TakeFileLook();
     void ApplyFileLook(const FileLook& look);

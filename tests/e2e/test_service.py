@@ -54,6 +54,7 @@ class ServiceTest(winehost.WineTestCase):
     installed = False
     agent = None
     board = None
+    session = None
 
     @classmethod
     def setUpClass(cls):
@@ -76,6 +77,11 @@ class ServiceTest(winehost.WineTestCase):
         cls.website = f"127.0.0.1:{closed_port()}"  # nobody listens there: every probe fails
         with open(os.path.join(HOME, "config.inf"), "wb") as f:
             f.write(winehost.config_bytes(timeout=str(TIMEOUT_SECONDS), HttpName=cls.website))
+        # Wine ends the services of a prefix (they count as its system processes) once
+        # the last ordinary process of the prefix has ended; on Windows the service
+        # runs whoever is logged on. An idle command prompt stands for the session.
+        cls.session = subprocess.Popen([winehost.WINE, "cmd.exe"], cwd=cls.runs, env=cls.env,
+                                       stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         cls.board_started = time.monotonic()  # the simulator counts its milliseconds from about here
         cls.board = winehost.SimulatedBoard(cls.runs, "board-com4", "--version", "900")
         if winehost.map_com_ports({4: cls.board.link}):
@@ -93,6 +99,9 @@ class ServiceTest(winehost.WineTestCase):
             remove_service()  # whatever the uninstall did: the lane's next server must not start it
             if cls.board:
                 cls.board.stop()
+            if cls.session and cls.session.poll() is None:
+                cls.session.kill()
+                cls.session.wait(timeout=10)
         finally:
             super().tearDownClass()
 

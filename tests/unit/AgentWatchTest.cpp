@@ -63,12 +63,17 @@ TEST(AgentRoster, ALookIsAnsweredByEveryAgentThatWasAsked) {
 TEST(AgentRoster, ANewAgentIsAskedByTheHealthCheckOnlyAfterItsGraceAndASilentOneIsDropped) {
     FakeClock clock;
     AgentRoster roster(clock);
+    roster.OpenLook("Miner", AgentRoster::Asking::PastGrace);
+    auto outcome = roster.TakeClosedLook();
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->noViewer && outcome->noOneLoggedOn);
     EXPECT_TRUE(roster.Heard("a", "PC\\u", 2));
     EXPECT_FALSE(roster.Heard("a", "PC\\u", 2));
     roster.OpenLook("Miner", AgentRoster::Asking::PastGrace);
-    auto outcome = roster.TakeClosedLook();  // no one to wait for
+    outcome = roster.TakeClosedLook();  // no one to wait for
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->noViewer);
+    EXPECT_FALSE(outcome->noOneLoggedOn) << "an agent in its grace is someone logged on";
 
     clock.ms += kAgentGraceMs - 1000;
     roster.Heard("a", "PC\\u", 2);

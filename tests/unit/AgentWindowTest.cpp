@@ -79,6 +79,7 @@ TEST(AgentMirror, DisplayControlsFollowTheServiceAndTheWindowsOwnStayAsTheyAre) 
     m.dialog.AddListString(ctl::kProcessList, "Notepad");
     m.dialog.SetItemText(ctl::kDeviceNumberEdit, "12");
     m.dialog.SetItemText(ctl::kHelpText, "help");
+    m.dialog.SetItemText(ctl::kSetDeviceNumber, "set");
     AgentReply reply = Reply(5, true, false);
     reply.controls = {{ctl::kStatusLine, TextState("Linked on COM3")},
                       {ctl::kLog, TextState("line one\r\nline two\r\n")},
@@ -88,6 +89,7 @@ TEST(AgentMirror, DisplayControlsFollowTheServiceAndTheWindowsOwnStayAsTheyAre) 
                       {ctl::kProcessList, ControlState{}},
                       {ctl::kDeviceNumberEdit, TextState("")},
                       {ctl::kHelpText, TextState("")},
+                      {ctl::kSetDeviceNumber, TextState("", false)},  // the service never gave it a caption
                       {ctl::kSave, TextState("Save", true)}};
     ControlState hidden = TextState("Test");
     hidden.visible = false;
@@ -103,6 +105,8 @@ TEST(AgentMirror, DisplayControlsFollowTheServiceAndTheWindowsOwnStayAsTheyAre) 
     EXPECT_EQ(m.dialog.GetListCount(ctl::kProcessList), 1);
     EXPECT_EQ(m.dialog.GetItemText(ctl::kDeviceNumberEdit), "12");
     EXPECT_EQ(m.dialog.GetItemText(ctl::kHelpText), "help");
+    EXPECT_FALSE(m.dialog.IsItemEnabled(ctl::kSetDeviceNumber));
+    EXPECT_EQ(m.dialog.GetItemText(ctl::kSetDeviceNumber), "set") << "a button's caption is the agent's own";
 
     // The log unchanged: it is not scrolled back to its end (the user may be reading it).
     m.dialog.control(ctl::kLog).scrolledToEnd = false;

@@ -1,46 +1,31 @@
 #include "platform/win32/HeadlessDialog.h"
 
 #include <utility>
+#include <vector>
 
 #include "platform/win32/Gbk.h"
-#include "platform/win32/ScriptChannel.h"
 
 namespace torvik::win32 {
-namespace {
 
-const wchar_t kClassName[] = L"TorvikHeadless";
-constexpr UINT kPostedMessage = WM_APP + 0x55;  // calls from other threads wait in posted_
+HeadlessDialog::HeadlessDialog(HINSTANCE instance)
+    : instance_(instance), wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
-bool RegisterHeadlessClass(HINSTANCE instance, WNDPROC proc) {
-    WNDCLASSEXW wc{};
-    if (GetClassInfoExW(instance, kClassName, &wc)) return true;
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kClassName;
-    return RegisterClassExW(&wc) != 0;
+HeadlessDialog::~HeadlessDialog() {
+    if (wake_) CloseHandle(wake_);
 }
 
-}  // namespace
-
 int HeadlessDialog::RunModal(DialogHandler& handler) {
-    if (!RegisterHeadlessClass(instance_, &WindowProc)) return -1;
-    const HWND hwnd =
-        CreateWindowExW(0, kClassName, L"Torvik", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance_, this);
-    if (!hwnd) return -1;
-    hwnd_ = hwnd;
+    if (!wake_) return -1;
     handler_ = &handler;
-    // Timers the handler asked for before the window existed.
-    for (const auto& [id, period] : Timers()) ::SetTimer(hwnd, static_cast<UINT_PTR>(id), period, nullptr);
     handler.OnInitDialog();
-    RunPosted();
-    MSG msg;
-    while (!Ended() && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+    while (!Ended()) {
+        RunPosted();
+        if (scriptRequests_ && !Ended()) CarryOutScriptRequests(*scriptRequests_, handler);
+        if (Ended()) break;
+        const DWORD sleepMs = FireDueTimers();
+        if (Ended()) break;
+        WaitForSingleObject(wake_, sleepMs);
     }
-    hwnd_ = nullptr;
-    DestroyWindow(hwnd);
     handler_ = nullptr;
     {
         std::lock_guard<std::mutex> lock(postedMutex_);
@@ -49,42 +34,36 @@ int HeadlessDialog::RunModal(DialogHandler& handler) {
     return Result();
 }
 
-LRESULT CALLBACK HeadlessDialog::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+DWORD HeadlessDialog::FireDueTimers() {
+    const ULONGLONG now = GetTickCount64();
+    std::vector<int> dueNow;
+    for (auto& [id, due] : due_) {
+        if (due.nextMs > now) continue;
+        dueNow.push_back(id);
+        // A loop held up (a slow handler) does not fire a burst to catch up.
+        due.nextMs = due.nextMs + due.periodMs > now ? due.nextMs + due.periodMs : now + due.periodMs;
     }
-    auto* self = reinterpret_cast<HeadlessDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self || !self->handler_) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return self->HandleMessage(message, wParam, lParam);
-}
-
-LRESULT HeadlessDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_TIMER: {
+    for (int id : dueNow) {
+        if (Ended() || !due_.count(id)) continue;  // killed by an earlier timer's handler
         DialogEvent event;
         event.kind = MessageKind::Timer;
-        event.param = static_cast<std::uint32_t>(wParam);
+        event.param = static_cast<std::uint32_t>(id);
         handler_->Dispatch(event);
-        return 0;
     }
-    case kScriptRequestMessage:
-        if (scriptRequests_) CarryOutScriptRequests(*scriptRequests_, *handler_);
-        return 0;
-    case kPostedMessage:
-        RunPosted();
-        return 0;
-    default:
-        return DefWindowProcW(hwnd_, message, wParam, lParam);
-    }
+    ULONGLONG next = GetTickCount64() + 1000;
+    for (const auto& [id, due] : due_) next = due.nextMs < next ? due.nextMs : next;
+    const ULONGLONG after = GetTickCount64();
+    return next > after ? static_cast<DWORD>(next - after) : 0;
 }
+
+bool HeadlessDialog::TellScriptRequests() { return wake_ && SetEvent(wake_) != FALSE; }
 
 void HeadlessDialog::Post(std::function<void()> call) {
     {
         std::lock_guard<std::mutex> lock(postedMutex_);
         posted_.push_back(std::move(call));
     }
-    if (const HWND hwnd = hwnd_) PostMessageW(hwnd, kPostedMessage, 0, 0);
+    if (wake_) SetEvent(wake_);
 }
 
 void HeadlessDialog::RunPosted() {
@@ -102,18 +81,17 @@ void HeadlessDialog::RunPosted() {
 
 void HeadlessDialog::SetTimer(int timerId, unsigned periodMs) {
     ControlStore::SetTimer(timerId, periodMs);
-    if (const HWND hwnd = hwnd_) ::SetTimer(hwnd, static_cast<UINT_PTR>(timerId), periodMs, nullptr);
+    due_[timerId] = Due{periodMs, GetTickCount64() + periodMs};
 }
 
 void HeadlessDialog::KillTimer(int timerId) {
     ControlStore::KillTimer(timerId);
-    if (const HWND hwnd = hwnd_) ::KillTimer(hwnd, static_cast<UINT_PTR>(timerId));
+    due_.erase(timerId);
 }
 
 void HeadlessDialog::EndDialog(int result) {
     ControlStore::EndDialog(result);
-    // Wakes the loop, which sees the end.
-    if (const HWND hwnd = hwnd_) PostMessageW(hwnd, WM_NULL, 0, 0);
+    if (wake_) SetEvent(wake_);  // the loop sees the end
 }
 
 std::string HeadlessDialog::LoadStringResource(int id) {

@@ -229,8 +229,15 @@ std::wstring ScriptPipeName(const std::wstring& folder) { return L"\\\\.\\pipe\\
 
 std::wstring ServicePipeName(const std::wstring& folder) { return ScriptPipeName(folder) + kServiceSuffix; }
 
-ScriptPipeServer::ScriptPipeServer(ScriptRequestQueue& queue, std::function<HWND()> window, ChannelOwner owner)
-    : queue_(queue), window_(std::move(window)), owner_(owner), ownUser_(OwnUserSid()) {
+std::function<bool()> ScriptPipeServer::TellWindow(std::function<HWND()> window) {
+    return [window = std::move(window)] {
+        const HWND hwnd = window();
+        return hwnd && PostMessageW(hwnd, kScriptRequestMessage, 0, 0) != FALSE;
+    };
+}
+
+ScriptPipeServer::ScriptPipeServer(ScriptRequestQueue& queue, std::function<bool()> tell, ChannelOwner owner)
+    : queue_(queue), tell_(std::move(tell)), owner_(owner), ownUser_(OwnUserSid()) {
     stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!stop_) return;
     const bool service = owner == ChannelOwner::Service;
@@ -375,8 +382,7 @@ void ScriptPipeServer::ServeClient(HANDLE pipe) {
     bool told = false;
     DWORD waited = watching ? WAIT_TIMEOUT : WAIT_OBJECT_0 + 2;  // not watching: it has gone already
     for (ULONGLONG now = GetTickCount64(); watching && now < until; now = GetTickCount64()) {
-        if (!told)
-            if (const HWND window = window_()) told = PostMessageW(window, kScriptRequestMessage, 0, 0) != FALSE;
+        if (!told) told = tell_();
         const DWORD left = static_cast<DWORD>(until - now);
         waited = WaitForMultipleObjects(3, events, FALSE, told || left < 250 ? left : 250);
         if (waited != WAIT_TIMEOUT) break;

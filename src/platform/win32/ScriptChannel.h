@@ -46,12 +46,18 @@ bool CallPipe(const std::wstring& pipeName, const std::vector<std::string>& args
 // (app/ClientTable.h) says what each may do.
 class ScriptPipeServer {
 public:
-    ScriptPipeServer(ScriptRequestQueue& queue, std::function<HWND()> window, ChannelOwner owner = ChannelOwner::Window);
+    // `tell` wakes whoever carries the commands out; false when it could not be told
+    // yet (it is told again).
+    ScriptPipeServer(ScriptRequestQueue& queue, std::function<bool()> tell, ChannelOwner owner);
+    // The window copy's: the window is told by a message.
+    ScriptPipeServer(ScriptRequestQueue& queue, std::function<HWND()> window)
+        : ScriptPipeServer(queue, TellWindow(std::move(window)), ChannelOwner::Window) {}
     ~ScriptPipeServer();
     ScriptPipeServer(const ScriptPipeServer&) = delete;
     ScriptPipeServer& operator=(const ScriptPipeServer&) = delete;
 
 private:
+    static std::function<bool()> TellWindow(std::function<HWND()> window);
     void Serve(HANDLE pipe);
     void ServeClient(HANDLE pipe);
     // Waits for an overlapped call on the pipe; false (the call cancelled) on time-out or stop.
@@ -59,7 +65,7 @@ private:
     void Reply(HANDLE pipe, int exitCode, const std::wstring& text);
 
     ScriptRequestQueue& queue_;
-    std::function<HWND()> window_;
+    std::function<bool()> tell_;
     const ChannelOwner owner_;
     const std::vector<BYTE> ownUser_;  // the user Torvik runs as, as its SID's bytes
     HANDLE stop_ = nullptr;

@@ -83,7 +83,7 @@ public:
             parts->dialog));
         host_.store(parts->host.get());
         if (stopAsked_) Stop();  // the service manager asked before there was anyone to tell
-        parts->pipe.reset(new ScriptPipeServer(parts->requests, [dialog = &parts->dialog] { return dialog->hwnd(); },
+        parts->pipe.reset(new ScriptPipeServer(parts->requests, [dialog = &parts->dialog] { return dialog->TellScriptRequests(); },
                                                ChannelOwner::Service));
         parts->dialog.RunModal(*parts->host);
         return 0;
@@ -102,7 +102,7 @@ private:
         Win32Clock clock;
         Win32SerialDevice serialDevice;
         HeadlessDialog dialog{GetModuleHandleW(nullptr)};
-        Win32HidDevices hidDevices{[this] { return dialog.hwnd(); }};
+        Win32HidDevices hidDevices{[] { return HWND(nullptr); }};  // the search looks again each time
         Win32DisplayDevices displayDevices;
         ServiceShutdown shutdown{[this](const std::string& text) {
             if (host) host->monitor().AppendLog(text);
