@@ -80,15 +80,8 @@ CMonitorDlg::CMonitorDlg(Ports ports)
 CMonitorDlg::~CMonitorDlg() { ReleasePort(); }
 
 DialogReply CMonitorDlg::Dispatch(const DialogEvent& event) {
-    for (const MessageMapEntry& entry : kMessageMap) {
-        if (entry.kind != event.kind) continue;
-        const bool byControl = event.kind == MessageKind::Command || event.kind == MessageKind::Notify ||
-                               event.kind == MessageKind::HScroll;
-        if (byControl && entry.controlId != 0 &&
-            (entry.controlId != event.controlId || entry.code != event.code))
-            continue;
-        return (this->*entry.handler)(event);
-    }
+    for (const MessageMapEntry& entry : kMessageMap)
+        if (MessageMatches(entry.kind, entry.controlId, entry.code, event)) return (this->*entry.handler)(event);
     return kDefault;
 }
 

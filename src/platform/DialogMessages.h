@@ -39,6 +39,15 @@ struct DialogEvent {
     ScriptExchange* script = nullptr;  // ScriptCommand only
 };
 
+// Whether a message-map entry (kind, control, notification code; control 0: any)
+// takes the event: commands, notifications and scrolls are told apart by control and code.
+inline bool MessageMatches(MessageKind kind, int controlId, int code, const DialogEvent& event) {
+    if (kind != event.kind) return false;
+    const bool byControl = event.kind == MessageKind::Command || event.kind == MessageKind::Notify ||
+                           event.kind == MessageKind::HScroll;
+    return !byControl || controlId == 0 || (controlId == event.controlId && code == event.code);
+}
+
 // `handled` false means the host runs the default processing of the message.
 struct DialogReply {
     bool handled = false;
