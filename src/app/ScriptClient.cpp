@@ -1,6 +1,6 @@
 #include "app/ScriptClient.h"
 
-#include "app/ClientTable.h"
+#include "platform/ClientTable.h"
 
 namespace torvik {
 

@@ -1,12 +1,10 @@
 // Who may drive the running copy through the scripts' channel: the window copy's
-// row of the client table (app/ClientTable.h) for a command.
+// row of the client table (platform/ClientTable.h) for a command.
 #pragma once
 
-#include "platform/ScriptClient.h"
+#include "platform/ClientTable.h"
 
 namespace torvik {
-
-enum class ClientVerdict { CarriedOut, Refused };
 
 ClientVerdict JudgeScriptClient(const ScriptClient& client);
 

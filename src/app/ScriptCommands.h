@@ -11,11 +11,6 @@
 
 namespace torvik {
 
-// Verbs no script types: an agent's exchange with the service, and the service
-// taking the board over from a window copy.
-constexpr const char* kAgentVerb = "/agent";
-constexpr const char* kHandOverVerb = "/handover";
-
 constexpr std::size_t kResetReasonMaxBytes = 200;  // the log line stays one line
 
 enum class ScriptVerb { Pause, Resume, Reset, Status, Help };

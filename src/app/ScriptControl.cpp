@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "app/MonitorDlg.h"
-#include "app/ClientTable.h"
 #include "app/ScriptClient.h"
 #include "app/ScriptTexts.h"
+#include "platform/ClientTable.h"
 #include "supervision/AgentTexts.h"
 #include "supervision/MinerStatus.h"
 #include "supervision/PauseTexts.h"

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "app/ClientTable.h"
-#include "app/ScriptCommands.h"
 #include "app/WindowCommands.h"
+#include "platform/ClientTable.h"
 #include "platform/ScriptRequests.h"
 #include "storage/SettingsControlIds.h"
 #include "supervision/AgentTexts.h"

@@ -1,5 +1,5 @@
 // Who sent a command on the scripts' channel, as the channel itself tells it (the
-// connected client's token), never as the client says; app/ClientTable.h decides
+// connected client's token), never as the client says; platform/ClientTable.h decides
 // over these facts whom the running copy serves.
 #pragma once
 

@@ -23,6 +23,11 @@ constexpr int kExitBadArguments = 2;
 constexpr int kExitRefused = 3;
 constexpr int kExitServiceManagerFailed = 4;  // /service install|uninstall only
 
+// Verbs no script types: an agent's exchange with the service, and the service
+// taking the board over from a window copy.
+constexpr const char* kAgentVerb = "/agent";
+constexpr const char* kHandOverVerb = "/handover";
+
 // The second start's own answer to its arguments, before it asks the running copy;
 // `answered` false: the command goes over.
 struct CallerReply {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/ClientTable.h"
+#include "app/ScriptClient.h"
+#include "platform/ClientTable.h"
 
 namespace torvik {
 namespace {

@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/ScriptCommands.h"
+#include "platform/ScriptRequests.h"
 #include "platform/win32/ScriptChannel.h"
 
 namespace torvik::win32 {

@@ -7,7 +7,7 @@
 
 #include "app/AgentDlg.h"
 #include "app/AgentMessages.h"
-#include "app/ScriptCommands.h"
+#include "platform/ScriptRequests.h"
 #include "platform/win32/AgentLink.h"
 #include "platform/win32/ScriptChannel.h"
 #include "platform/win32/SingleInstance.h"

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ScriptCommands.h"
 #include "platform/win32/CallerOutput.h"
 #include "platform/win32/Gbk.h"
 #include "platform/win32/SingleInstance.h"

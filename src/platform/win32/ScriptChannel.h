@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ClientTable.h"
+#include "platform/ClientTable.h"
 #include "platform/ScriptRequests.h"
 
 namespace torvik::win32 {
@@ -43,7 +43,7 @@ bool CallPipe(const std::wstring& pipeName, const std::vector<std::string>& args
 
 // The running copy's end of the pipe, on a thread of its own. A window copy serves
 // its own user; the service serves everyone logged on here, and the client table
-// (app/ClientTable.h) says what each may do.
+// (platform/ClientTable.h) says what each may do.
 class ScriptPipeServer {
 public:
     // `tell` wakes whoever carries the commands out; false when it could not be told

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <memory>
 
-#include "app/ScriptCommands.h"
+#include "platform/ScriptRequests.h"
 #include "app/ServiceHost.h"
 #include "platform/win32/ExecutableFolder.h"
 #include "platform/win32/HeadlessDialog.h"

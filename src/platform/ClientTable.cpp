@@ -1,4 +1,4 @@
-#include "app/ClientTable.h"
+#include "platform/ClientTable.h"
 
 namespace torvik {
 namespace {

@@ -2,9 +2,11 @@
 // (platform/ScriptClient.h), for the window copy's pipe and for the service's.
 #pragma once
 
-#include "app/ScriptClient.h"
+#include "platform/ScriptClient.h"
 
 namespace torvik {
+
+enum class ClientVerdict { CarriedOut, Refused };
 
 enum class ClientAct {
     Status,        // /status, the help, the Test buttons: reads only
