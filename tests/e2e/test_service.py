@@ -297,6 +297,35 @@ class ServiceTest(winehost.WineTestCase):
         self.assertNotIn(b"Agent connected: ", self.run_log()[self.run_log().rindex(b"Start..."):])
         self.screenshot("service_removed_window_feeds")
 
+    @step
+    def test_7_installing_while_a_window_copy_feeds_hands_the_board_over(self):
+        handed_ms = self.board_ms()
+        code, out = self.command("/service", "install")
+        self.assertEqual(code, 0, out)
+        type(self).installed = True
+        self.wait_in_log("The board is handed over to the service.", seconds=30)
+        # The window comes back as the agent of its session.
+        self.wait_in_log("Agent connected: ", seconds=60)
+        code, out = self.command("/status")
+        self.assertEqual(code, 0, out)
+        self.assertIn("Board fed by: the service", out)
+        time.sleep(10)
+        log = self.run_log()
+        handed = log.rindex(b"The board is handed over to the service.")
+        self.assertLess(handed, log.index(b"Torvik closed.", handed))
+        self.assertLess(log.index(b"Torvik closed.", handed), log.index(b"Start...", handed),
+                        "the window ended before the service started")
+        feeds = self.feeds_since(handed_ms)
+        times = [r[0] for r in feeds]
+        longest = [r[0] for r in feeds if r[2].split()[0] == "7F"]
+        self.assertEqual(len(longest), 1, "the window gave the board its longest timeout once")
+        self.assertLess(max(gaps(times)), TIMEOUT_SECONDS * 1000, "no gap the board's timeout would not allow")
+        after = [t for t in times if t > longest[0]]
+        self.assertGreaterEqual(len(after), 8, times)
+        self.assertGreater(min(gaps(after)), 300, "one feeder: no second feed beside the first")
+        self.assertEqual(self.board.kinds("reset-pc"), [])
+        self.screenshot("service_handed_over_agent")
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
