@@ -304,8 +304,14 @@ class ServiceTest(winehost.WineTestCase):
         self.assertEqual(code, 0, out)
         type(self).installed = True
         self.wait_in_log("The board is handed over to the service.", seconds=30)
-        # The window comes back as the agent of its session.
-        self.wait_in_log("Agent connected: ", seconds=60)
+
+        def since_hand_over():
+            log = self.run_log()
+            return log[log.rindex(b"The board is handed over to the service."):]
+
+        # The service links the board, and the window comes back as the agent of its session.
+        self.wait_for(lambda: b"WatchDog linked!" in since_hand_over(), 60, "the service linking the board")
+        self.wait_for(lambda: b"Agent connected: " in since_hand_over(), 60, "the window back as the agent")
         code, out = self.command("/status")
         self.assertEqual(code, 0, out)
         self.assertIn("Board fed by: the service", out)
