@@ -83,8 +83,16 @@ def set_dpi(dpi):
     """Sets the prefix's screen DPI (96 = 100 %); programs started afterwards see it."""
     stop_prefix()
     for key in DPI_KEYS:
-        subprocess.run([WINE, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"],
-                       env=wine_env(), check=True, capture_output=True)
+        # The first program of a stopped prefix boots it again; under load a write made
+        # while it boots can fail once (seen with five prefixes made side by side).
+        for attempt in range(3):
+            done = subprocess.run([WINE, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"],
+                                  env=wine_env(), capture_output=True)
+            if done.returncode == 0:
+                break
+            if attempt == 2:
+                raise subprocess.CalledProcessError(done.returncode, done.args, done.stdout, done.stderr)
+            time.sleep(2)
     stop_prefix()
 
 
