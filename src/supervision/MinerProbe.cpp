@@ -30,7 +30,7 @@ struct MinerProbe::Shared {
             lock.unlock();
             MinerApiClient::Answer a =
                 look.transport == MinerTransport::Http
-                    ? client.Get(look.host, look.port, look.request, kTimeoutMs, kMinerAnswerMaxBytes)
+                    ? client.Get(look.host, look.port, look.request, look.token, kTimeoutMs, kMinerAnswerMaxBytes)
                     : client.Request(look.host, look.port, look.request, kTimeoutMs, kMinerAnswerMaxBytes);
             lock.lock();
             answer = std::move(a);

@@ -21,6 +21,7 @@ struct MinerEndpoint {
     std::string host;    // dotted decimal ("localhost" is 127.0.0.1)
     int port = 0;
     std::string request; // HTTP: the path (and query); raw TCP: the request line
+    std::string token;   // HTTP: the API's access token, sent as a bearer token; never shown
     JsonPath total;      // the total hashrate (a list is summed)
     JsonPath gpus;       // each GPU's hashrate
     JsonPath accepted;   // the accepted shares (a list is summed)

@@ -17,24 +17,32 @@ public:
         std::string host;
         int port;
         std::string what;  // the path or the request line
+        std::string token; // the bearer token a GET carried
         unsigned timeoutMs;
         std::size_t maxBytes;
     };
 
-    Answer Get(const std::string& host, int port, const std::string& path, unsigned timeoutMs,
-               std::size_t maxBytes) override {
-        return Take({false, host, port, path, timeoutMs, maxBytes});
+    Answer Get(const std::string& host, int port, const std::string& path, const std::string& token,
+               unsigned timeoutMs, std::size_t maxBytes) override {
+        return Take({false, host, port, path, token, timeoutMs, maxBytes});
     }
     Answer Request(const std::string& host, int port, const std::string& request, unsigned timeoutMs,
                    std::size_t maxBytes) override {
-        return Take({true, host, port, request, timeoutMs, maxBytes});
+        Answer a = Take({true, host, port, request, "", timeoutMs, maxBytes});
+        a.status = 0;  // no status on a plain connection
+        return a;
     }
     void Abort() override {}
 
-    // The next calls answer `body` (cut at the call's limit), or not at all.
-    void AnswerWith(const std::string& body) {
+    // The next calls answer `body` (cut at the call's limit) with an HTTP status, or not at all.
+    void AnswerWith(const std::string& body, int status = 200) {
         std::lock_guard<std::mutex> lock(mutex_);
-        answer_ = {true, body};
+        answer_ = {true, status, true, body};
+    }
+    // An HTTP answer whose head or chunks could not be decoded.
+    void AnswerUnreadable(int status = 200) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answer_ = {true, status, false, ""};
     }
     void Silent() {
         std::lock_guard<std::mutex> lock(mutex_);

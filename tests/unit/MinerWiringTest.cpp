@@ -222,7 +222,7 @@ TEST(MinerWiring, NoMinerKeysNoMinerMetrics) {
 // An API that accepts and never answers: the client's call is out until aborted.
 class HangingClient : public MinerApiClient {
 public:
-    Answer Get(const std::string&, int, const std::string&, unsigned, std::size_t) override { return Hang(); }
+    Answer Get(const std::string&, int, const std::string&, const std::string&, unsigned, std::size_t) override { return Hang(); }
     Answer Request(const std::string&, int, const std::string&, unsigned, std::size_t) override { return Hang(); }
     void Abort() override {
         std::lock_guard<std::mutex> lock(mutex_);
