@@ -102,6 +102,7 @@ inline constexpr ConfigField kConfigFields[] = {
     field::Text("MinerApiRequest", &Settings::minerApiRequest, FieldKind::OneLine),
     field::Text("MinerApiPath", &Settings::minerApiPath, FieldKind::OneLine),
     field::Text("MinerApiUnit", &Settings::minerApiUnit, FieldKind::OneLine),
+    field::Text("MinerApiToken", &Settings::minerApiToken, FieldKind::OneLine),
     field::Text("MinHashrate", &Settings::minHashrate, FieldKind::OneLine),
     field::Text("MinGpuHashrate", &Settings::minGpuHashrate, FieldKind::OneLine),
     field::Text("MinerRestart", &Settings::minerRestart, FieldKind::OneLine),

@@ -32,6 +32,7 @@ struct Settings {
     std::string minerApiRequest;       // a tcp:// API's request line
     std::string minerApiPath;          // a URL's path to the hashrate
     std::string minerApiUnit;          // a URL's figures' unit
+    std::string minerApiToken;         // the API's access token; never shown, never logged
     std::string minHashrate;           // "<number> <unit>" or "<N>%"
     std::string minGpuHashrate;        // "<number> <unit>"
     std::string minerRestart;          // run once when the rule first fires; empty: it resets at once

@@ -107,8 +107,13 @@ std::string RenderMetrics(const MetricsSnapshot& s) {
     e.One("torvik_reset_limit_reached", "gauge", "1 while the reset limit keeps the rules from resetting.",
           s.resetLimitReached ? 1 : 0);
     if (s.minerWatched) {
-        e.One("torvik_miner_api_up", "gauge", "1 when the last look at the miner's API got an answer.",
+        e.One("torvik_miner_api_up", "gauge", "1 when the last look at the miner's API gave its figures.",
               s.minerApiUp ? 1 : 0);
+        e.One("torvik_miner_api_refused", "gauge",
+              "1 when the miner's API refused the last look (401 or 403, or no figures before the first).",
+              s.minerApiRefused ? 1 : 0);
+        e.One("torvik_miner_api_status", "gauge", "The HTTP status of the API's last answer; 0 when none came.",
+              s.minerApiStatus);
         if (s.minerHashrate >= 0)
             e.One("torvik_miner_hashrate", "gauge", "The miner's total hashrate in H/s, as last read.",
                   s.minerHashrate);

@@ -42,7 +42,9 @@ struct MetricsSnapshot {
     std::uint64_t notificationsDropped = 0;  // messages given up or pushed out of a full queue
     // The miner rule's figures, only while it is on.
     bool minerWatched = false;
-    bool minerApiUp = false;                // the last look got an answer
+    bool minerApiUp = false;                // the last look gave figures
+    bool minerApiRefused = false;           // the last look was a refusal (a 401, 403, or no figures before the first)
+    int minerApiStatus = 0;                 // the last answer's HTTP status; 0: none
     double minerHashrate = -1;              // H/s, the last reading; -1: none
     std::vector<double> minerGpuHashrates;  // H/s per GPU; -1 where the answer gave none
     double minerAcceptedShares = -1;        // -1: none

@@ -80,6 +80,35 @@ std::vector<const Json*> Follow(const Json& root, const std::vector<JsonPathStep
     return values;
 }
 
+// One value per item of a list path, in order, nullptr where an item lacks the rest
+// of the path: the last step that takes many values splits the path into the items
+// and what each item holds. The first choice with any value wins; a choice whose
+// items all lack it is kept only if no other choice has any.
+std::vector<const Json*> FindEach(const Json& root, const JsonPath& path) {
+    std::vector<const Json*> firstFound;
+    for (const auto& choice : path.choices) {
+        std::size_t split = 0;
+        for (std::size_t i = choice.size(); i-- > 0;)
+            if (choice[i].kind == JsonPathStep::Kind::EveryElement ||
+                choice[i].kind == JsonPathStep::Kind::MembersWithPrefix) {
+                split = i + 1;
+                break;
+            }
+        const std::vector<JsonPathStep> itemSteps(choice.begin(), choice.begin() + static_cast<std::ptrdiff_t>(split));
+        const std::vector<JsonPathStep> rest(choice.begin() + static_cast<std::ptrdiff_t>(split), choice.end());
+        std::vector<const Json*> values;
+        bool any = false;
+        for (const Json* item : Follow(root, itemSteps)) {
+            const std::vector<const Json*> held = Follow(*item, rest);
+            values.push_back(held.empty() ? nullptr : held.front());
+            any = any || !held.empty();
+        }
+        if (any) return values;
+        if (firstFound.empty()) firstFound = std::move(values);
+    }
+    return firstFound;
+}
+
 // The values of the first choice that finds any.
 std::vector<const Json*> Find(const Json& root, const JsonPath& path) {
     for (const auto& choice : path.choices) {
@@ -139,6 +168,14 @@ void UnwrapArraysOfOne(Json& root) {
 
 }  // namespace
 
+bool MinerReading::HasFigures() const {
+    if (!Read()) return false;
+    if (total || accepted) return true;
+    for (const auto& gpu : gpus)
+        if (gpu) return true;
+    return false;
+}
+
 MinerReading ReadMinerAnswer(const std::string& answer, const MinerEndpoint& api) {
     MinerReading reading;
     std::string text = answer;
@@ -166,16 +203,22 @@ MinerReading ReadMinerAnswer(const std::string& answer, const MinerEndpoint& api
     if (api.transport == MinerTransport::RawTcp) UnwrapArraysOfOne(root);
 
     double factor = api.unitFactor;
+    reading.rateKind = api.rateKind;
     if (!api.unit.Empty()) {
         double named = 0;
-        if (ParseRateUnit(Text(root, api.unit), named)) factor = named;
+        RateKind kind = RateKind::Hash;
+        if (ParseRateUnit(Text(root, api.unit), named, kind)) {
+            factor = named;
+            reading.rateKind = kind;
+        }
     }
+    reading.rateUnitUnknown = !(factor > 0);
     if (factor > 0) {
         if (const std::optional<double> total = Total(root, api.total)) {
             if (*total * factor <= kMinerFigureMax) reading.total = *total * factor;
         }
         if (!api.gpus.Empty()) {
-            const std::vector<const Json*> values = Find(root, api.gpus);
+            const std::vector<const Json*> values = api.gpus.Many() ? FindEach(root, api.gpus) : Find(root, api.gpus);
             const std::size_t count = std::min(values.size(), api.gpus.Many() ? kMinerGpusMax : std::size_t{1});
             for (std::size_t i = 0; i < count; ++i) {
                 const Json* v = values[i];

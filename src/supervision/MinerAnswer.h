@@ -33,18 +33,28 @@ enum class MinerAnswerProblem {
     TooLong,  // more than kMinerAnswerMaxBytes
     TooDeep,  // nested deeper than kMinerAnswerMaxDepth
     NotJson,  // not one JSON object or array
+    BadHttp,  // an HTTP answer whose status line, headers or body could not be decoded
 };
 
 struct MinerReading {
     MinerAnswerProblem problem = MinerAnswerProblem::None;  // anything else: no figure was read
+    int status = 0;  // the HTTP status the answer came with; 0 for a plain connection
+    RateKind rateKind = RateKind::Hash;       // what the rates count (H/s, Sol/s or G/s)
+    bool rateUnitUnknown = false;  // the answer names no unit its rates can be read in: no rate is read
     std::optional<double> total;              // H/s
-    std::vector<std::optional<double>> gpus;  // H/s, in the API's order
+    // H/s, one per device in the API's order: a device that gives no figure keeps its
+    // place, so the numbering stays the miner's own.
+    std::vector<std::optional<double>> gpus;
     std::optional<double> accepted;
     std::optional<double> uptime;    // seconds
     std::optional<double> started;   // the miner's start, as the API gives it
     std::optional<double> restarts;  // the miner's own restarts
     std::string algorithm;
     bool Read() const { return problem == MinerAnswerProblem::None; }
+    // The status says the answer is the one asked for (2xx, or no status at all).
+    bool StatusOk() const { return status == 0 || (status >= 200 && status < 300); }
+    // The API gave a figure the rule judges: the total, a device's rate or the shares.
+    bool HasFigures() const;
 };
 
 // The answer's text as the probe received it: for the raw-socket family, up to the

@@ -10,6 +10,8 @@ constexpr MinerTransport kRaw = MinerTransport::RawTcp;
 
 // Where a miner's figures stand, from its documented API answers. Two paths joined by
 // '|' cover a miner whose answer changed between releases (the newer one first).
+// lolMiner's older answers name their unit in Session.Performance_Unit where they name
+// one; without a unit its rates are not read (a guess of H/s could be a millionfold off).
 const MinerPreset kPresets[] = {
     // name, transport, port, request,
     //   total, per GPU, accepted shares, uptime, start, own restarts, algorithm, unit path, unit
@@ -26,12 +28,13 @@ const MinerPreset kPresets[] = {
      "miner.total_hashrate_raw", "miner.devices[*].hashrate_raw", "stratum.accepted_shares", "", "start_time",
      "reboot_times", "stratum.algorithm", "", 1},
     {"gminer", kHttp, 0, "/stat",
-     "devices[*].speed", "devices[*].speed", "total_accepted_shares", "uptime", "", "", "algorithm", "speed_unit", 1},
+     "devices[*].speed", "devices[*].speed", "total_accepted_shares | devices[*].accepted_shares", "uptime", "", "",
+     "algorithm", "speed_unit", 1},
     {"teamredminer", kRaw, 4028, "{\"command\":\"summary+devs\"}",
      "summary.SUMMARY[0].KHS 30s", "devs.DEVS[*].KHS 30s", "summary.SUMMARY[0].Accepted", "summary.SUMMARY[0].Elapsed",
      "", "", "", "", 1000},
     {"srbminer", kHttp, 21550, "/",
-     "algorithms[0].hashrate.now", "algorithms[0].hashrate.gpu.gpu*", "algorithms[0].shares.accepted", "mining_time", "",
+     "algorithms[0].hashrate.now | algorithms[0].hashrate.gpu.total", "algorithms[0].hashrate.gpu.gpu*", "algorithms[0].shares.accepted", "mining_time", "",
      "", "algorithms[0].name", "", 1},
     {"bzminer", kHttp, 4014, "/status",
      "devices[*].hashrate[0]", "devices[*].hashrate[0]", "devices[*].valid_solutions[0] | pools[0].valid_solutions",

@@ -86,25 +86,70 @@ double MinerRule::LowSeconds(long long nowMs) const {
     return since < 0 ? 0 : (nowMs - since) / 1000.0;
 }
 
+void MinerRule::ForgetCounts() {
+    ClearCounts();
+    totalMissingSinceMs_ = -1;
+    sharesMissingSinceMs_ = -1;
+    for (GpuCount& g : gpuCounts_) g.missingSinceMs = -1;
+}
+
+std::string MinerRule::RefusalLine(const MinerReading& r, const MinerRuleSettings& s) const {
+    if (r.status == 401 || r.status == 403) return ApiRefusedLine(s.url, r.status, s.trex, s.language);
+    if (r.status == 404) return ApiNoPathLine(s.url, s.path, s.language);
+    if (!r.Read()) return ApiUnreadableLine(s.address, s.language);
+    return ApiNoFiguresLine(s.url, r.status, s.language);
+}
+
+bool MinerRule::Comparable(const MinerReading& r, const HashrateMinimum& minimum, const char* key,
+                           const MinerRuleSettings& s, MinerJudgement& j) {
+    const bool unitKnown = !r.rateUnitUnknown;
+    const bool sameKind = minimum.kind != HashrateMinimum::Kind::Absolute || r.rateKind == minimum.rateKind;
+    if (unitKnown && sameKind) return true;
+    if (!unitsSaid_) {
+        unitsSaid_ = true;
+        j.notes.push_back(unitKnown ? RatesNotComparableLine(r.rateKind, key, minimum.unitName, s.language)
+                                    : RatesWithoutUnitLine(s.address, s.language));
+    }
+    return false;
+}
+
 MinerJudgement MinerRule::Judge(const MinerReading* reading, long long nowMs, const MinerRuleSettings& s) {
     MinerJudgement j;
     const int windowMinutes = std::clamp(s.hashrateMinutes, kHashrateMinutesMin, kHashrateMinutesMax);
     const long long windowMs = Minutes(windowMinutes);
     const long long graceMs = Minutes(std::clamp(s.graceMinutes, kMinerGraceMinutesMin, kMinerGraceMinutesMax));
     const bool answered = reading != nullptr;
-    apiUp_ = answered;
-
-    const bool read = answered && reading->Read();
-    if (answered && !read) {
+    // Only figures make a reading: an answer without them is a refusal or silence.
+    const bool read = answered && reading->StatusOk() && reading->HasFigures();
+    const bool refusal = answered && (reading->status == 401 || reading->status == 403);
+    apiUp_ = read;
+    lastStatus_ = answered ? reading->status : 0;
+    refused_ = answered && !read && (refusal || !everAnswered_);
+    if (refused_) {
+        // A setting to mend (a token, the address), never a rig to reset: said once a
+        // spell, and nothing counts until figures come.
+        const std::string line = RefusalLine(*reading, s);
+        if (line != refusalSaid_) {
+            refusalSaid_ = line;
+            j.notes.push_back(line);
+            j.ownerNotes.push_back(line);
+        }
+        if (everAnswered_) ForgetCounts();
+        return j;
+    }
+    if (read) refusalSaid_.clear();
+    if (answered && !reading->Read()) {
         if (!unreadableSaid_) j.notes.push_back(ApiUnreadableLine(s.address, s.language));
         unreadableSaid_ = true;
     }
-    // An API switched off, or a wrong port where something else answers, resets nothing:
-    // the rule waits for the first answer it can read.
+    // An API switched off, or a wrong port where nothing answers, resets nothing: the
+    // rule waits for its first figures.
     if (!read && !everAnswered_) {
-        if (!answered && !neverSaid_ && nowMs - startedMs_ >= graceMs) {
+        if (!neverSaid_ && nowMs - startedMs_ >= graceMs) {
             neverSaid_ = true;
-            j.notes.push_back(ApiNeverAnsweredLine(s.address, s.language));
+            const std::string line = ApiNeverAnsweredLine(s.address, s.language);
+            j.notes.push_back(line);
+            j.ownerNotes.push_back(line);  // the owner may have the API switched off
         }
         return j;
     }
@@ -142,14 +187,31 @@ MinerJudgement MinerRule::Judge(const MinerReading* reading, long long nowMs, co
         last_ = r;
         lastMs_ = nowMs;
         if (gpuCounts_.size() < r.gpus.size()) gpuCounts_.resize(r.gpus.size());
+        for (std::size_t i = 0; i < r.gpus.size(); ++i)
+            if (r.gpus[i]) gpuCounts_[i].reported = true;
+    }
+    // Rates that cannot be held against a minimum are not judged at all.
+    const bool totalComparable = !read || s.minimum.kind == HashrateMinimum::Kind::Off ||
+                                 Comparable(*reading, s.minimum, "MinHashrate", s, j);
+    const bool gpusComparable = !read || s.gpuMinimum.kind == HashrateMinimum::Kind::Off ||
+                                Comparable(*reading, s.gpuMinimum, "MinGpuHashrate", s, j);
+    if (!totalComparable) {
+        totalLowSinceMs_ = -1;
+        totalMissingSinceMs_ = -1;
     }
     // How long each figure has gone without a reading (the API silent included).
     const bool totalHas = read && reading->total.has_value();
     const bool sharesHas = read && reading->accepted.has_value();
-    Track(totalHas, totalMissingSinceMs_, nowMs);
+    if (totalComparable) Track(totalHas, totalMissingSinceMs_, nowMs);
     Track(sharesHas, sharesMissingSinceMs_, nowMs);
-    for (std::size_t i = 0; i < gpuCounts_.size(); ++i)
-        Track(read && i < reading->gpus.size() && reading->gpus[i], gpuCounts_[i].missingSinceMs, nowMs);
+    for (std::size_t i = 0; i < gpuCounts_.size(); ++i) {
+        GpuCount& g = gpuCounts_[i];
+        if (!g.reported || !gpusComparable) {
+            g.lowSinceMs = g.missingSinceMs = -1;
+            continue;
+        }
+        Track(read && i < reading->gpus.size() && reading->gpus[i], g.missingSinceMs, nowMs);
+    }
 
     if (nowMs < graceUntilMs_) return j;
 
@@ -158,11 +220,11 @@ MinerJudgement MinerRule::Judge(const MinerReading* reading, long long nowMs, co
     auto fire = [&](MinerCheck check, std::string line) {
         if (fired) return;
         fired = true;
-        j.check = answered ? check : MinerCheck::ApiSilent;
-        j.reasonLine = answered ? std::move(line) : ApiSilentLine(s.address, s.language);
+        j.check = read ? check : MinerCheck::ApiSilent;
+        j.reasonLine = read ? std::move(line) : ApiSilentLine(s.address, s.language);
     };
 
-    if (s.minimum.kind != HashrateMinimum::Kind::Off) {
+    if (s.minimum.kind != HashrateMinimum::Kind::Off && totalComparable) {
         const Figure f = Classify(totalHas, totalMissingSinceMs_, nowMs, graceMs);
         if (f != Figure::Unknown) {
             const double hs = f == Figure::Value ? *reading->total : 0;
@@ -189,7 +251,8 @@ MinerJudgement MinerRule::Judge(const MinerReading* reading, long long nowMs, co
                     // A rate as given; in the percentage mode, the unit that suits the minimum.
                     std::string unit = s.minimum.unitName;
                     double factor = s.minimum.unitFactor;
-                    if (s.minimum.kind == HashrateMinimum::Kind::Percent) PickRateUnit(threshold, unit, factor);
+                    if (s.minimum.kind == HashrateMinimum::Kind::Percent)
+                        PickRateUnit(threshold, last_.rateKind, unit, factor);
                     const std::string below = known ? FormatHashrate(threshold, unit, factor) : PercentText(s.minimum.value);
                     const std::string rate = FormatHashrate(hs, unit, factor);
                     fire(MinerCheck::Hashrate, HashrateLowLine(rate, below, windowMinutes, s.language));
@@ -198,9 +261,10 @@ MinerJudgement MinerRule::Judge(const MinerReading* reading, long long nowMs, co
         }
     }
 
-    if (s.gpuMinimum.kind == HashrateMinimum::Kind::Absolute) {
+    if (s.gpuMinimum.kind == HashrateMinimum::Kind::Absolute && gpusComparable) {
         for (std::size_t i = 0; i < gpuCounts_.size(); ++i) {
             GpuCount& g = gpuCounts_[i];
+            if (!g.reported) continue;
             const bool has = read && i < reading->gpus.size() && reading->gpus[i];
             const Figure f = Classify(has, g.missingSinceMs, nowMs, graceMs);
             if (f == Figure::Unknown) continue;

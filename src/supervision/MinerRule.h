@@ -13,9 +13,15 @@
 // restart count rose), when the algorithm changed and after the restart command.
 // A figure the answer does not give is no reading, neither low nor above, for at most
 // the grace from when it went missing; after that it counts as zero. The same holds for
-// an API that answered and then stops answering (its own line). An API that has never
-// given an answer that can be read since start (switched off, a wrong port) resets
-// nothing: it is said once, and the rule waits for it.
+// an API that gave figures and then stops answering, or answers without them (a 503, a
+// 404, a body that cannot be read): its own line. An API that has given no figures since
+// start resets nothing: silent (switched off, a wrong port), it is said once; answering
+// without figures (a refusal for want of a token, another program on the port), it is
+// said once a spell with what to mend, and the rule waits for it. A refusal (401, 403)
+// after figures is still a setting to mend, never a rig to reset: said again, and every
+// count starts afresh once figures come back.
+// Rates in a unit that cannot be compared with the minimum's (Sol/s against MH/s), or in
+// no unit at all, are not judged: said once.
 // With a restart command, the first firing restarts the miner; a firing after that,
 // past the restarted miner's grace and another full count, resets the PC. A firing
 // starts every count afresh, so a reset held by a pause is asked again only after
@@ -51,6 +57,9 @@ struct MinerRuleSettings {
     int sharesMinutes = 0;       // 0: the shares are not watched
     std::string restartCommand;  // empty: the first firing resets
     std::string address;         // the API's, for the lines and the record
+    std::string url;             // the API's, for the lines of a refusal ("http://127.0.0.1:4067")
+    std::string path;            // the HTTP request's path, for the line of a 404
+    bool trex = false;           // T-Rex, whose API key Torvik cannot use
     LanguageIndex language = kEnglish;
 };
 
@@ -64,6 +73,7 @@ struct MinerJudgement {
     std::string restartLine;  // RestartMiner: "Miner restarted: <command>", once it ran
     std::string detail;       // the reset record's detail: the API's address
     std::vector<std::string> notes;  // lines logged on their own (each once a spell)
+    std::vector<std::string> ownerNotes;  // those of `notes` the owner is also told
 };
 
 class MinerRule {
@@ -76,7 +86,11 @@ public:
     void RestartRan(long long nowMs, const MinerRuleSettings& settings);
 
     // What /status and the metrics show.
-    bool ApiUp() const { return apiUp_; }
+    bool ApiUp() const { return apiUp_; }  // the last look gave figures
+    bool Refused() const { return refused_; }  // the last look was a refusal
+    int LastStatus() const { return lastStatus_; }  // the last answer's HTTP status; 0: none
+    // The device was left out: it has given no rate since the miner started (a CPU, an idle card).
+    bool GpuLeftOut(std::size_t gpu) const { return gpu < gpuCounts_.size() && !gpuCounts_[gpu].reported; }
     bool EverAnswered() const { return everAnswered_; }  // an answer that could be read
     const MinerReading& LastReading() const { return last_; }
     long long LastReadingMs() const { return lastMs_; }  // -1: none yet
@@ -88,10 +102,17 @@ private:
     struct GpuCount {
         long long lowSinceMs = -1;
         long long missingSinceMs = -1;
+        bool reported = false;  // it gave a rate since the miner started
     };
 
     void OpenGrace(long long nowMs, long long graceMs);
     void ClearCounts();
+    // Every count and every missing figure's spell, as before the first figures.
+    void ForgetCounts();
+    // Whether the reading's rates can be held against `minimum`; a note says once why not.
+    bool Comparable(const MinerReading& r, const HashrateMinimum& minimum, const char* key,
+                    const MinerRuleSettings& s, MinerJudgement& j);
+    std::string RefusalLine(const MinerReading& r, const MinerRuleSettings& s) const;
     bool RestartedItself(const MinerReading& r) const;
     Figure Classify(bool hasValue, long long missingSinceMs, long long nowMs, long long graceMs) const;
     // The total's minimum now, if one can be told.
@@ -100,6 +121,10 @@ private:
 
     long long startedMs_ = 0;
     bool apiUp_ = false;
+    bool refused_ = false;
+    int lastStatus_ = 0;
+    std::string refusalSaid_;      // this spell's refusal line, once in the log
+    bool unitsSaid_ = false;       // the rates that cannot be compared are in the log
     bool everAnswered_ = false;
     bool neverSaid_ = false;       // "has not answered since start" is in the log
     bool unreadableSaid_ = false;  // this spell of unreadable answers is in the log

@@ -59,6 +59,15 @@ MinerKeyError ParseHostPort(const std::string& text, int defaultPort, MinerEndpo
     return MinerKeyError::None;
 }
 
+// A token goes into a header line: printable ASCII without blanks, so it can never
+// end the line and start another.
+bool IsTokenText(const std::string& token) {
+    if (token.size() > kMinerTokenMaxChars) return false;
+    for (char c : token)
+        if (c <= ' ' || c >= 0x7f) return false;
+    return true;
+}
+
 bool Path(const char* text, JsonPath& path) { return ParseJsonPath(text, path); }
 
 MinerKeyError FromPreset(const MinerPreset& preset, const std::string& address, MinerEndpoint& api) {
@@ -113,17 +122,20 @@ MinerKeyError FromUrl(const MinerKeys& keys, const std::string& url, MinerEndpoi
 
 }  // namespace
 
-bool ParseRateUnit(const std::string& text, double& factor) {
+bool ParseRateUnit(const std::string& text, double& factor, RateKind& kind) {
     std::string unit = Lower(Trimmed(text));
     if (unit.size() < 3 || unit.compare(unit.size() - 2, 2, "/s") != 0) return false;
     unit.resize(unit.size() - 2);
     std::string prefix;
     if (unit == "g") {  // graphs per second
         prefix = "";
+        kind = RateKind::Graph;
     } else if (unit.size() >= 3 && unit.compare(unit.size() - 3, 3, "sol") == 0) {
         prefix = unit.substr(0, unit.size() - 3);
+        kind = RateKind::Sol;
     } else if (unit.back() == 'h') {
         prefix = unit.substr(0, unit.size() - 1);
+        kind = RateKind::Hash;
     } else {
         return false;
     }
@@ -155,7 +167,7 @@ bool ParseHashrateMinimum(const std::string& text, HashrateMinimum& minimum) {
         m.value = value;
         m.unitName.clear();
     } else {
-        if (!ParseRateUnit(unit, m.unitFactor)) return false;
+        if (!ParseRateUnit(unit, m.unitFactor, m.rateKind)) return false;
         m.kind = HashrateMinimum::Kind::Absolute;
         m.value = value * m.unitFactor;
         m.unitName = unit;
@@ -190,14 +202,21 @@ MinerKeyError ReadMinerKeys(const MinerKeys& keys, MinerSetup& setup) {
         return MinerKeyError::BadGpuMinimum;
     if (s.gpuMinimum.kind != HashrateMinimum::Kind::Off && s.api.gpus.Empty()) return MinerKeyError::NoGpuFigures;
     if (keys.sharesMinutes > 0 && s.api.accepted.Empty()) return MinerKeyError::NoShareFigures;
+    if (!keys.token.empty()) {
+        if (!IsTokenText(keys.token)) return MinerKeyError::BadToken;
+        if (s.api.preset == "trex") return MinerKeyError::TokenForTrex;
+        s.api.token = keys.token;
+    }
     // A URL's figures are in the unit MinerApiUnit names, else in the minimum's own unit.
     if (s.api.preset.empty()) {
         if (!Trimmed(keys.unit).empty()) {
-            if (!ParseRateUnit(keys.unit, s.api.unitFactor)) return MinerKeyError::BadUnit;
+            if (!ParseRateUnit(keys.unit, s.api.unitFactor, s.api.rateKind)) return MinerKeyError::BadUnit;
         } else if (s.minimum.kind == HashrateMinimum::Kind::Absolute) {
             s.api.unitFactor = s.minimum.unitFactor;
+            s.api.rateKind = s.minimum.rateKind;
         } else if (s.gpuMinimum.kind == HashrateMinimum::Kind::Absolute) {
             s.api.unitFactor = s.gpuMinimum.unitFactor;
+            s.api.rateKind = s.gpuMinimum.rateKind;
         }
     }
     setup = s;

@@ -3,11 +3,16 @@
 // of this PC or of the local network is watched, and no other.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "supervision/JsonPath.h"
 
 namespace torvik {
+
+// What a rate counts: hashes, solutions (Sol/s) or graphs (G/s). Rates of two kinds
+// cannot be compared.
+enum class RateKind { Hash, Sol, Graph };
 
 enum class MinerTransport {
     Http,    // GET of `request` on host:port
@@ -31,6 +36,7 @@ struct MinerEndpoint {
     JsonPath algorithm;  // the algorithm's name
     JsonPath unit;       // the text of the hashrates' unit ("Mh/s"), where the API gives it
     double unitFactor = 1;  // H/s per unit of the figures when `unit` gives none; 0: unknown
+    RateKind rateKind = RateKind::Hash;  // what the figures count when `unit` gives none
     std::string Address() const { return host + ":" + std::to_string(port); }
 };
 
@@ -41,6 +47,7 @@ struct HashrateMinimum {
     double value = 0;       // Absolute: H/s; Percent: the percentage
     double unitFactor = 1;  // H/s per unit as written
     std::string unitName;   // the unit as written ("MH/s"); empty for a percentage
+    RateKind rateKind = RateKind::Hash;  // Absolute: what the unit counts
 };
 
 // The keys as config.inf gives them (empty or 0: not set).
@@ -49,6 +56,7 @@ struct MinerKeys {
     std::string request;         // MinerApiRequest
     std::string path;            // MinerApiPath
     std::string unit;            // MinerApiUnit
+    std::string token;           // MinerApiToken
     std::string minHashrate;     // MinHashrate
     std::string minGpuHashrate;  // MinGpuHashrate
     int sharesMinutes = 0;       // SharesMinutes
@@ -76,12 +84,18 @@ enum class MinerKeyError {
     BadGpuMinimum,   // MinGpuHashrate is not "<number> <unit>"
     NoGpuFigures,    // MinGpuHashrate for an API that gives no per-GPU figures
     NoShareFigures,  // SharesMinutes for an API that gives no share count
+    BadToken,        // MinerApiToken holds a blank or a control character, or is too long
+    TokenForTrex,    // MinerApiToken with T-Rex, whose API key needs a log-in Torvik does not do
     Count
 };
 
+// The longest MinerApiToken taken.
+constexpr std::size_t kMinerTokenMaxChars = 256;
+
 // The hashrate units, as a person or a miner writes them: H/s, kH/s, MH/s, GH/s,
-// TH/s in any case, and the Sol/s and G/s (graphs) of some algorithms.
-bool ParseRateUnit(const std::string& text, double& factor);
+// TH/s in any case, and the Sol/s (with the same prefixes) and G/s (graphs) of some
+// algorithms; `factor` is per H/s, Sol/s or G/s as `kind` says.
+bool ParseRateUnit(const std::string& text, double& factor, RateKind& kind);
 // "<number> <unit>" (the blank may be left out) or "<N>%" (0 < N <= 100).
 bool ParseHashrateMinimum(const std::string& text, HashrateMinimum& minimum);
 // Loopback (127/8, localhost) or a local network (10/8, 172.16/12, 192.168/16, 169.254/16).

@@ -54,31 +54,42 @@ const KeyErrorText kKeyErrors[] = {
      "这个挖矿软件的 API 不提供每块显卡的算力，无法监控 MinGpuHashrate；挖矿规则未启用。"},
     {"this miner's API gives no count of accepted shares, so SharesMinutes cannot be watched; the miner rule is off.",
      "这个挖矿软件的 API 不提供已接受份额的数量，无法监控 SharesMinutes；挖矿规则未启用。"},
+    {"MinerApiToken may hold no blank and no control character, and at most 256 characters; the miner rule is off.",
+     "MinerApiToken 不能含空格或控制字符，最多 256 个字符；挖矿规则未启用。"},
+    {"T-Rex's API key cannot be used: run T-Rex without --api-key (its API on 127.0.0.1:4067 by default) and leave "
+     "MinerApiToken out; the miner rule is off.",
+     "无法使用 T-Rex 的 API 密钥：请不带 --api-key 运行 T-Rex（其 API 默认在 127.0.0.1:4067），并删除 MinerApiToken；"
+     "挖矿规则未启用。"},
 };
 static_assert(sizeof kKeyErrors / sizeof kKeyErrors[0] == static_cast<int>(MinerKeyError::Count),
               "every key error needs its text");
 
 }  // namespace
 
-void PickRateUnit(double hs, std::string& unit, double& unitFactor) {
+void PickRateUnit(double rate, RateKind kind, std::string& unit, double& unitFactor) {
     static const struct {
+        RateKind kind;
         const char* name;
         double factor;
-    } kUnits[] = {{"TH/s", 1e12}, {"GH/s", 1e9}, {"MH/s", 1e6}, {"kH/s", 1e3}, {"H/s", 1}};
+    } kUnits[] = {
+        {RateKind::Hash, "TH/s", 1e12}, {RateKind::Hash, "GH/s", 1e9}, {RateKind::Hash, "MH/s", 1e6},
+        {RateKind::Hash, "kH/s", 1e3},  {RateKind::Hash, "H/s", 1},    {RateKind::Sol, "MSol/s", 1e6},
+        {RateKind::Sol, "kSol/s", 1e3}, {RateKind::Sol, "Sol/s", 1},   {RateKind::Graph, "G/s", 1},
+    };
     for (const auto& u : kUnits)
-        if (hs >= u.factor || u.factor == 1) {
+        if (u.kind == kind && (rate >= u.factor || u.factor == 1)) {
             unit = u.name;
             unitFactor = u.factor;
             return;
         }
 }
 
-std::string FormatHashrate(double hs, const std::string& unit, double unitFactor) {
-    if (!unit.empty() && unitFactor > 0) return Number(hs / unitFactor) + " " + unit;
+std::string FormatHashrate(double rate, const std::string& unit, double unitFactor, RateKind kind) {
+    if (!unit.empty() && unitFactor > 0) return Number(rate / unitFactor) + " " + unit;
     std::string picked;
     double factor = 1;
-    PickRateUnit(hs, picked, factor);
-    return Number(hs / factor) + " " + picked;
+    PickRateUnit(rate, kind, picked, factor);
+    return Number(rate / factor) + " " + picked;
 }
 
 std::string HashrateLowLine(const std::string& rate, const std::string& threshold, int minutes, LanguageIndex language) {
@@ -112,6 +123,46 @@ std::string ApiNeverAnsweredLine(const std::string& address, LanguageIndex langu
 std::string ApiUnreadableLine(const std::string& address, LanguageIndex language) {
     return IsChinese(language) ? "挖矿软件的 API " + address + " 的应答无法读取：没有读数。"
                                : "The miner's API at " + address + " gave an answer that cannot be read: no reading.";
+}
+
+std::string ApiRefusedLine(const std::string& url, int status, bool trex, LanguageIndex language) {
+    const std::string code = "(" + std::to_string(status) + ")";
+    if (trex)
+        return IsChinese(language) ? url + " 拒绝应答 " + code + "：请不带 --api-key 运行 T-Rex"
+                                   : url + " refuses to answer " + code + ": run T-Rex without --api-key";
+    return IsChinese(language)
+               ? url + " 拒绝应答 " + code + "：请把 API 的访问令牌写入 MinerApiToken=，或关闭令牌"
+               : url + " refuses to answer " + code +
+                     ": give Torvik the API's access token (MinerApiToken=) or turn the token off";
+}
+
+std::string ApiNoPathLine(const std::string& url, const std::string& path, LanguageIndex language) {
+    return IsChinese(language) ? url + " 没有 " + path + "：请检查 MinerApi="
+                               : url + " has no " + path + ": check MinerApi=";
+}
+
+std::string ApiNoFiguresLine(const std::string& url, int status, LanguageIndex language) {
+    const std::string code = status ? " (" + std::to_string(status) + ")" : "";
+    return IsChinese(language) ? url + " 的应答中没有挖矿数据" + code + "：请检查 MinerApi="
+                               : url + " answers without the miner's figures" + code + ": check MinerApi=";
+}
+
+std::string RatesNotComparableLine(RateKind kind, const char* key, const std::string& minimumUnit,
+                                   LanguageIndex language) {
+    std::string unit;
+    double factor = 1;
+    PickRateUnit(1, kind, unit, factor);
+    const std::string k = key;
+    return IsChinese(language) ? "挖矿软件的算力单位是 " + unit + "，而 " + k + " 的单位是 " + minimumUnit +
+                                     "，无法比较：请用同一种单位写 " + k + "。不判断算力。"
+                               : "The miner gives its rates in " + unit + " and " + k + " is in " + minimumUnit +
+                                     ": they cannot be compared; write " + k + " in " + unit +
+                                     ". The rates are not judged.";
+}
+
+std::string RatesWithoutUnitLine(const std::string& address, LanguageIndex language) {
+    return IsChinese(language) ? "挖矿软件的 API " + address + " 给出的算力没有单位：不判断算力。"
+                               : "The miner's API at " + address + " gives its rates without a unit: the rates are not judged.";
 }
 
 std::string MinerRestartedLine(const std::string& command, LanguageIndex language) {

@@ -12,6 +12,7 @@ std::string MinerWatch::Configure(const Settings& settings) {
     keys.request = settings.minerApiRequest;
     keys.path = settings.minerApiPath;
     keys.unit = settings.minerApiUnit;
+    keys.token = settings.minerApiToken;
     keys.minHashrate = settings.minHashrate;
     keys.minGpuHashrate = settings.minGpuHashrate;
     keys.sharesMinutes = settings.sharesMinutes;
@@ -24,6 +25,10 @@ std::string MinerWatch::Configure(const Settings& settings) {
     settings_.sharesMinutes = settings.sharesMinutes;
     settings_.restartCommand = settings.minerRestart;
     settings_.address = setup_.api.Address();
+    const bool http = setup_.api.transport == MinerTransport::Http;
+    settings_.url = (http ? "http://" : "tcp://") + settings_.address;
+    settings_.path = http ? setup_.api.request : "";
+    settings_.trex = setup_.api.preset == "trex";
     settings_.language = settings.language;
     rule_.Started(clock_.MonotonicMs());
     on_ = true;
@@ -52,7 +57,12 @@ std::optional<MinerJudgement> MinerWatch::TakeAnswer() {
 MinerJudgement MinerWatch::Judge(const MinerApiClient::Answer& answer) {
     const long long now = clock_.MonotonicMs();
     if (!answer.answered) return rule_.Judge(nullptr, now, settings_);
-    const MinerReading reading = ReadMinerAnswer(answer.body, setup_.api);
+    MinerReading reading;
+    if (answer.readable)
+        reading = ReadMinerAnswer(answer.body, setup_.api);
+    else
+        reading.problem = MinerAnswerProblem::BadHttp;
+    reading.status = answer.status;
     return rule_.Judge(&reading, now, settings_);
 }
 

@@ -39,6 +39,9 @@ public:
     const MinerRule& rule() const { return rule_; }
     const MinerRuleSettings& settings() const { return settings_; }
     const std::string& restartCommand() const { return settings_.restartCommand; }
+    // An access token goes with each look (the token itself is never shown).
+    bool TokenSet() const { return !setup_.api.token.empty(); }
+    RateKind rateKind() const { return rule_.LastReading().rateKind; }
 
 private:
     MinerJudgement Judge(const MinerApiClient::Answer& answer);

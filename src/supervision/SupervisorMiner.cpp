@@ -15,11 +15,8 @@ void Supervisor::ConfigureMiner() {
 
 void Supervisor::ActOnMiner(const MinerJudgement& judgement) {
     const MinerRuleSettings& s = miner_.settings();
-    const std::string never = ApiNeverAnsweredLine(s.address, s.language);
-    for (const std::string& note : judgement.notes) {
-        events_.AppendLog(note);
-        if (note == never) events_.Notify("miner_api", note);  // the owner may have the API switched off
-    }
+    for (const std::string& note : judgement.notes) events_.AppendLog(note);
+    for (const std::string& note : judgement.ownerNotes) events_.Notify("miner_api", note);
     switch (judgement.action) {
     case MinerAction::None: return;
     case MinerAction::Reset:

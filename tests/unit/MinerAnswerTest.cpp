@@ -42,6 +42,7 @@ struct PresetCase {
     std::optional<double> started;
     std::optional<double> restarts;
     const char* algorithm;
+    RateKind kind = RateKind::Hash;
 };
 
 void ExpectFigure(const std::optional<double>& got, const std::optional<double>& want, const char* what) {
@@ -86,7 +87,11 @@ TEST(MinerAnswer, EachPresetReadsItsMinersDocumentedAnswer) {
         {"GMiner: no total, the devices summed", "gminer@127.0.0.1:3333",
          R"({"uptime":376,"algorithm":"Equihash 144,5","speed_unit":"Sol/s","total_accepted_shares":4,)"
          R"("devices":[{"gpu_id":0,"speed":17,"accepted_shares":3},{"gpu_id":1,"speed":19,"accepted_shares":1}]})",
-         36, {17, 19}, 4, 376, nullopt, nullopt, "Equihash 144,5"},
+         36, {17, 19}, 4, 376, nullopt, nullopt, "Equihash 144,5", RateKind::Sol},
+        {"GMiner 1.x: no unit and no total of shares, the devices' shares summed", "gminer@127.0.0.1:3333",
+         R"({"uptime":90,"algorithm":"Ethash",)"
+         R"("devices":[{"gpu_id":0,"speed":30100000,"accepted_shares":3},{"gpu_id":1,"speed":29900000,"accepted_shares":1}]})",
+         60000000, {30100000, 29900000}, 4, 90, nullopt, nullopt, "Ethash"},
         {"TeamRedMiner: each reply an object, kH/s, ends with a NUL", "teamredminer",
          std::string(R"({"summary":{"STATUS":[{"STATUS":"S"}],"SUMMARY":[{"Elapsed":5000,"KHS 30s":25000.5,)"
                      R"("Accepted":300}]},"devs":{"STATUS":[{"STATUS":"S"}],"DEVS":[{"GPU":0,"KHS 30s":12500.25},)"
@@ -103,10 +108,31 @@ TEST(MinerAnswer, EachPresetReadsItsMinersDocumentedAnswer) {
          R"({"miner_version":"2.4.5","mining_time":4000,"algorithms":[{"name":"kawpow","hashrate":{"now":61000000,)"
          R"("gpu":{"gpu0":10,"gpu1":11,"gpu10":20,"gpu2":12,"total":53}},"shares":{"accepted":12}}]})",
          61000000, {10, 11, 12, 20}, 12, 4000, nullopt, nullopt, "kawpow"},
+        {"SRBMiner-MULTI without now: the GPUs' total", "srbminer",
+         R"({"mining_time":60,"algorithms":[{"name":"kawpow","hashrate":{"gpu":{"gpu0":30,"gpu1":31,"total":61}},)"
+         R"("shares":{"accepted":1}}]})",
+         61, {30, 31}, 1, 60, nullopt, nullopt, "kawpow"},
         {"BzMiner: no total, the devices summed", "bzminer",
          R"({"uptime_s":600,"pools":[{"algorithm":"kaspa","valid_solutions":9}],)"
          R"("devices":[{"hashrate":[1.1e9],"valid_solutions":[5]},{"hashrate":[1.2e9],"valid_solutions":[4]}]})",
          2.3e9, {1.1e9, 1.2e9}, 9, 600, nullopt, nullopt, "kaspa"},
+        {"BzMiner with a CPU and an idle card: each keeps its place, the total is the cards'", "bzminer",
+         R"({"uptime_s":600,"pools":[{"algorithm":"kaspa","valid_solutions":9}],"devices":[)"
+         R"({"name":"CPU","hashrate":[],"valid_solutions":[]},{"hashrate":[1.1e9],"valid_solutions":[5]},)"
+         R"({"hashrate":[1.2e9],"valid_solutions":[4]},{"name":"idle","hashrate":[],"valid_solutions":[]}]})",
+         2.3e9, {nullopt, 1.1e9, 1.2e9, nullopt}, 9, 600, nullopt, nullopt, "kaspa"},
+        {"lolMiner in Sol/s, its unit in lower case", "lolminer@127.0.0.1:8020",
+         R"({"Session":{"Uptime":60},"Algorithms":[{"Algorithm":"Equihash 125/4","Performance_Unit":"sol/s",)"
+         R"("Total_Performance":120.5,"Worker_Performance":[60.25,60.25],"Total_Accepted":3}]})",
+         120.5, {60.25, 60.25}, 3, 60, nullopt, nullopt, "Equihash 125/4", RateKind::Sol},
+        {"lolMiner in graphs", "lolminer@127.0.0.1:8020",
+         R"({"Session":{"Uptime":60},"Algorithms":[{"Algorithm":"Cuckatoo32","Performance_Unit":"g/s",)"
+         R"("Total_Performance":1.5,"Worker_Performance":[1.5],"Total_Accepted":3}]})",
+         1.5, {1.5}, 3, 60, nullopt, nullopt, "Cuckatoo32", RateKind::Graph},
+        {"lolMiner in kH/s written in capitals", "lolminer@127.0.0.1:8020",
+         R"({"Session":{"Uptime":60},"Algorithms":[{"Algorithm":"Autolykos2","Performance_Unit":"KH/S",)"
+         R"("Total_Performance":2.5,"Worker_Performance":[2.5],"Total_Accepted":3}]})",
+         2500, {2500}, 3, 60, nullopt, nullopt, "Autolykos2"},
     };
     for (const PresetCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +146,7 @@ TEST(MinerAnswer, EachPresetReadsItsMinersDocumentedAnswer) {
         ExpectFigure(r.started, c.started, "started");
         ExpectFigure(r.restarts, c.restarts, "restarts");
         EXPECT_EQ(r.algorithm, c.algorithm);
+        EXPECT_EQ(r.rateKind, c.kind);
     }
 }
 

@@ -32,6 +32,8 @@ struct Rig {
     double shares = 0;
     bool sharesGrow = true;     // one more accepted share each sample
     std::string algorithm;
+    RateKind kind = RateKind::Hash;
+    bool unitUnknown = false;    // the answer names no unit for its rates
     long long minerStartMs = 0;  // its uptime counts from here
     struct Firing {
         long long atMs;
@@ -52,6 +54,8 @@ struct Rig {
         r.accepted = shares;
         r.uptime = (nowMs - minerStartMs) / 1000.0;
         r.algorithm = algorithm;
+        r.rateKind = kind;
+        r.rateUnitUnknown = unitUnknown;
         return r;
     }
     // Samples for `seconds`, the first one 10 s from now.
@@ -321,6 +325,65 @@ TEST(MinerRule, AMissingFigureIsNoReadingForTheGraceThenZero) {
     EXPECT_EQ(rig.firings[0].judgement.reasonLine, "Hashrate 0 MH/s below 90 MH/s for 10 minutes!");
 }
 
+// Rates the minimum cannot be held against are not judged at all (a unit missing would
+// otherwise read as a figure missing, and so as zero): said once.
+TEST(MinerRule, RatesOfAnotherKindOrWithoutAUnitAreNotJudged) {
+    const struct {
+        const char* name;
+        const char* minimum;
+        RateKind kind;
+        bool unitUnknown;
+        std::optional<double> total;
+        const char* line;  // the note, or the firing's line
+        std::size_t firings;
+    } cases[] = {
+        {"Sol/s against MH/s", "90 MH/s", RateKind::Sol, false, 12,
+         "The miner gives its rates in Sol/s and MinHashrate is in MH/s: they cannot be compared; write MinHashrate "
+         "in Sol/s. The rates are not judged.",
+         0},
+        {"no unit at all", "90 MH/s", RateKind::Hash, true, std::nullopt,
+         "The miner's API at 127.0.0.1:4067 gives its rates without a unit: the rates are not judged.", 0},
+        {"Sol/s against Sol/s", "90 Sol/s", RateKind::Sol, false, 12, "Hashrate 12 Sol/s below 90 Sol/s for 10 minutes!",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.settings.minimum = Minimum(c.minimum);
+        rig.kind = c.kind;
+        rig.unitUnknown = c.unitUnknown;
+        rig.total = c.total;
+        rig.Run(5 * 60 + 10 * 60 + 10);
+        ASSERT_EQ(rig.firings.size(), c.firings);
+        if (c.firings) {
+            EXPECT_EQ(rig.firings[0].judgement.reasonLine, c.line);
+            EXPECT_TRUE(rig.notes.empty());
+        } else {
+            EXPECT_EQ(rig.notes, std::vector<std::string>{c.line});
+        }
+    }
+}
+
+// A CPU or an idle card that never gave a rate since the miner started is left out
+// and keeps the others' numbers; a card that gave one and stops counts as low.
+TEST(MinerRule, ADeviceThatNeverGaveARateIsLeftOutOneThatStopsCountsAsLow) {
+    Rig rig;
+    rig.settings.minimum = HashrateMinimum{};
+    rig.settings.gpuMinimum = Minimum("20 MH/s");
+    rig.gpus = {std::nullopt, 30e6, 30e6, std::nullopt};
+    rig.Run(40 * 60);
+    EXPECT_TRUE(rig.firings.empty());
+    EXPECT_TRUE(rig.rule.GpuLeftOut(0));
+    EXPECT_FALSE(rig.rule.GpuLeftOut(1));
+    EXPECT_TRUE(rig.rule.GpuLeftOut(3));
+    rig.gpus[2].reset();  // the card died
+    rig.Run(5 * 60 + 10 * 60 + 10);  // the grace of a figure gone missing, then a full count
+    ASSERT_EQ(rig.firings.size(), 1u);
+    EXPECT_EQ(rig.firings[0].judgement.check, MinerCheck::Gpu);
+    EXPECT_EQ(rig.firings[0].judgement.reasonLine, "GPU 2: 0 MH/s below 20 MH/s for 10 minutes!");
+    EXPECT_FALSE(rig.rule.GpuLeftOut(2));
+}
+
 TEST(MinerRule, UnreadableAnswersAreSaidOnceASpell) {
     Rig rig;
     MinerReading garbage;
@@ -374,6 +437,8 @@ TEST(MinerRule, LinesInBothLanguages) {
     EXPECT_EQ(FormatHashrate(1234, "", 0), "1.2 kH/s");
     EXPECT_EQ(FormatHashrate(2.3e9, "", 0), "2.3 GH/s");
     EXPECT_EQ(FormatHashrate(151.9e6, "MH/s", 1e6), "152 MH/s");
+    EXPECT_EQ(FormatHashrate(1234, "", 0, RateKind::Sol), "1.2 kSol/s");
+    EXPECT_EQ(FormatHashrate(2.5, "", 0, RateKind::Graph), "2.5 G/s");
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ TEST(MinerKeys, MinimumHashrates) {
         bool valid;
         HashrateMinimum::Kind kind;
         double value;  // H/s, or the percentage
+        RateKind rate = RateKind::Hash;
     } cases[] = {
         {"90 MH/s", true, HashrateMinimum::Kind::Absolute, 90e6},
         {"90MH/s", true, HashrateMinimum::Kind::Absolute, 90e6},
@@ -94,7 +95,10 @@ TEST(MinerKeys, MinimumHashrates) {
         {"500 kH/s", true, HashrateMinimum::Kind::Absolute, 500e3},
         {"2000 H/s", true, HashrateMinimum::Kind::Absolute, 2000},
         {" 20 mh/s ", true, HashrateMinimum::Kind::Absolute, 20e6},
-        {"30 Sol/s", true, HashrateMinimum::Kind::Absolute, 30},
+        {"30 Sol/s", true, HashrateMinimum::Kind::Absolute, 30, RateKind::Sol},
+        {"2 kSol/s", true, HashrateMinimum::Kind::Absolute, 2000, RateKind::Sol},
+        {"1.5 G/s", true, HashrateMinimum::Kind::Absolute, 1.5, RateKind::Graph},
+        {"3 GH/s", true, HashrateMinimum::Kind::Absolute, 3e9, RateKind::Hash},
         {"90%", true, HashrateMinimum::Kind::Percent, 90},
         {"75.5 %", true, HashrateMinimum::Kind::Percent, 75.5},
         {"100%", true, HashrateMinimum::Kind::Percent, 100},
@@ -114,6 +118,9 @@ TEST(MinerKeys, MinimumHashrates) {
         if (!c.valid) continue;
         EXPECT_EQ(m.kind, c.kind);
         EXPECT_DOUBLE_EQ(m.value, c.value);
+        if (c.kind == HashrateMinimum::Kind::Absolute) {
+            EXPECT_EQ(m.rateKind, c.rate);
+        }
     }
 }
 
@@ -148,6 +155,39 @@ TEST(MinerKeys, AUrlsFiguresAreInTheMinimumsUnitUnlessMinerApiUnitSaysOtherwise)
     EXPECT_EQ(setup.api.unitFactor, 1e3);
     ASSERT_EQ(ReadMinerKeys(Keys("trex", "", "", "kH/s", "90 MH/s"), setup), MinerKeyError::None);
     EXPECT_EQ(setup.api.unitFactor, 1);  // a preset knows its miner's unit
+}
+
+// The token goes into a header line as it is: nothing that could end the line is taken.
+TEST(MinerKeys, AnAccessTokenIsOneHeaderWordAndNotForTRex) {
+    const struct {
+        const char* name;
+        const char* api;
+        std::string token;
+        MinerKeyError error;
+    } cases[] = {
+        {"XMRig's token", "xmrig@127.0.0.1:18080", "Zq7-secret.T0ken", MinerKeyError::None},
+        {"a URL's token", "http://127.0.0.1:8080/api", "abc", MinerKeyError::None},
+        {"the longest", "xmrig@127.0.0.1:18080", std::string(kMinerTokenMaxChars, 'a'), MinerKeyError::None},
+        {"too long", "xmrig@127.0.0.1:18080", std::string(kMinerTokenMaxChars + 1, 'a'), MinerKeyError::BadToken},
+        {"a line break and a header", "xmrig@127.0.0.1:18080", "abc\r\nX-Other: 1", MinerKeyError::BadToken},
+        {"a blank", "xmrig@127.0.0.1:18080", "abc def", MinerKeyError::BadToken},
+        {"a NUL", "xmrig@127.0.0.1:18080", std::string("abc\0def", 7), MinerKeyError::BadToken},
+        {"a byte above ASCII", "xmrig@127.0.0.1:18080", "abc\xb0\xa1", MinerKeyError::BadToken},
+        {"T-Rex's key needs a log-in", "trex", "abc", MinerKeyError::TokenForTrex},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MinerKeys keys = Keys(c.api, "", "a", "", "1 kH/s");
+        keys.token = c.token;
+        MinerSetup setup;
+        ASSERT_EQ(ReadMinerKeys(keys, setup), c.error);
+        if (c.error == MinerKeyError::None) {
+            EXPECT_EQ(setup.api.token, c.token);
+        }
+    }
+    MinerSetup none;
+    ASSERT_EQ(ReadMinerKeys(Keys("trex"), none), MinerKeyError::None);
+    EXPECT_EQ(none.api.token, "");
 }
 
 TEST(MinerKeys, EveryKeyErrorHasItsLineInBothLanguages) {

@@ -176,6 +176,117 @@ TEST(MinerWiring, AnApiThatNeverAnsweredWaitsAndOneThatStoppedResets) {
     }
 }
 
+// An XMRig answer: the total in H/s over three spans, the shares and the uptime.
+std::string XmrigAnswer(double hs) {
+    const std::string h = std::to_string(static_cast<long long>(hs));
+    return "{\"hashrate\":{\"total\":[" + h + "," + h + "," + h +
+           "]},\"results\":{\"shares_good\":10},\"uptime\":100,\"algo\":\"rx/0\"}";
+}
+
+const char* const kXmrig = "MinerApi=xmrig@127.0.0.1:18080;MinHashrate=1000 H/s;HashrateMinutes=2;"
+                           "MinerGraceMinutes=0;MinerRestart=restart.bat;language=0;";
+
+// An API that answers without figures before it ever gave any (a token it wants,
+// another program on its port) is a setting to mend: said once, never a restart or a reset.
+TEST(MinerWiring, AnApiThatRefusesFromTheFirstLookIsSaidOnceAndResetsNothing) {
+    const struct {
+        const char* name;
+        int status;
+        const char* body;
+        const char* line;
+    } cases[] = {
+        {"a token it wants", 401, R"({"status":401,"error":"Unauthorized"})",
+         "http://127.0.0.1:18080 refuses to answer (401): give Torvik the API's access token (MinerApiToken=) or "
+         "turn the token off"},
+        {"another program's page", 404, R"({"error":"not found"})", "http://127.0.0.1:18080 has no /2/summary: check MinerApi="},
+        {"an answer without figures", 200, R"({"id":"rig","version":"6.21"})",
+         "http://127.0.0.1:18080 answers without the miner's figures (200): check MinerApi="},
+        {"a server error", 500, R"({"hashrate":{"total":[5000]}})",
+         "http://127.0.0.1:18080 answers without the miner's figures (500): check MinerApi="},
+        {"a figure out of range", 200, R"({"hashrate":{"total":[1e308]}})",
+         "http://127.0.0.1:18080 answers without the miner's figures (200): check MinerApi="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig(kXmrig, "");
+        rig.minerApi.AnswerWith(c.body, c.status);
+        rig.Run(600);  // far past the grace and the window
+        EXPECT_EQ(rig.Resets(), 0u) << rig.Log();
+        EXPECT_TRUE(rig.launcher.launched.empty()) << rig.Log();
+        EXPECT_EQ(rig.Count(c.line), 1u) << rig.Log();
+        EXPECT_EQ(rig.Count("Hashrate"), 0u) << rig.Log();
+        EXPECT_TRUE(rig.window.supervisor().miner().rule().Refused());
+    }
+    Rig unreadable(kXmrig, "");
+    unreadable.minerApi.AnswerUnreadable();
+    unreadable.Run(600);
+    EXPECT_EQ(unreadable.Resets(), 0u) << unreadable.Log();
+    EXPECT_EQ(unreadable.Count("The miner's API at 127.0.0.1:18080 gave an answer that cannot be read: no reading."), 1u)
+        << unreadable.Log();
+}
+
+// Once figures were read, a refusal is still a setting to mend, while an API that fails
+// (503) or falls silent is a miner in trouble: restarted, then the PC reset.
+TEST(MinerWiring, AfterFiguresARefusalResetsNothingWhileA503OrSilenceRestartsThenResets) {
+    const std::string refused = "http://127.0.0.1:18080 refuses to answer (401)";
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "503");
+        Rig rig(kXmrig, XmrigAnswer(1500));
+        rig.Run(60);
+        rig.minerApi.AnswerWith(R"({"status":401,"error":"Unauthorized"})", 401);
+        rig.Run(600);
+        EXPECT_EQ(rig.Resets(), 0u) << rig.Log();
+        EXPECT_TRUE(rig.launcher.launched.empty()) << rig.Log();
+        EXPECT_EQ(rig.Count(refused), 1u) << rig.Log();
+
+        if (silent)
+            rig.minerApi.Silent();
+        else
+            rig.minerApi.AnswerWith(R"({"error":"busy"})", 503);
+        rig.Run(130);
+        EXPECT_EQ(rig.launcher.launched.size(), 1u) << rig.Log();
+        rig.Run(130);
+        EXPECT_EQ(rig.Resets(), 1u) << rig.Log();
+        const std::string silentLine = "The miner's API at 127.0.0.1:18080 does not answer!";
+        EXPECT_EQ(rig.Count(silentLine), 2u) << rig.Log();
+        EXPECT_LT(rig.Log().rfind(silentLine), rig.Log().rfind("Reboot the system!")) << rig.Log();
+    }
+}
+
+// The access token goes with every look and nowhere else: not the log, the status
+// command, the metrics or the owner's messages.
+TEST(MinerWiring, TheAccessTokenGoesWithEachLookAndIsShownNowhere) {
+    const std::string token = "Zq7-secret.T0ken";
+    Rig rig(std::string(kXmrig) + "MinerApiToken=" + token + ";metrics=127.0.0.1:9100;NotifyUrl=http://127.0.0.1:9/hook;",
+            XmrigAnswer(1500));
+    rig.Run(30);
+    rig.minerApi.AnswerWith(R"({"status":403,"error":"Forbidden"})", 403);  // said to the owner
+    rig.Run(30);
+    rig.minerApi.AnswerWith(XmrigAnswer(100));
+    rig.Run(270);
+    EXPECT_EQ(rig.Resets(), 1u) << rig.Log();
+    EXPECT_EQ(rig.Count("Hashrate 100 H/s below 1000 H/s for 2 minutes!"), 2u) << rig.Log();
+    const auto calls = rig.minerApi.Calls();
+    ASSERT_FALSE(calls.empty());
+    for (const auto& call : calls) EXPECT_EQ(call.token, token);
+
+    ScriptExchange status{{"/status"}, {}, {}};
+    DialogEvent event{MessageKind::ScriptCommand, 0, 0, 0};
+    event.script = &status;
+    rig.window.Dispatch(event);
+    EXPECT_NE(status.output.find("Miner: 127.0.0.1:18080 answers; access token set; hashrate 100 H/s"),
+              std::string::npos)
+        << status.output;
+    rig.SettleWorkers();
+    std::string told;
+    for (const auto& post : rig.post.posts()) told += post.body;
+    EXPECT_NE(told.find("refuses to answer (403)"), std::string::npos) << told;
+    const std::string metrics = rig.metrics.published;
+    EXPECT_NE(metrics.find("torvik_miner_api_status 200\n"), std::string::npos) << metrics;
+    for (const std::string& text : {rig.Log(), status.output, metrics, told})
+        EXPECT_EQ(text.find("Zq7"), std::string::npos) << text;
+}
+
 TEST(MinerWiring, KeysThatCannotBeUsedAreSaidOnceAndNothingIsAsked) {
     Rig rig("MinerApi=nosuchminer;MinHashrate=50 MH/s;language=0;");
     rig.Run(60);
@@ -251,7 +362,7 @@ private:
         ++calls;
         changed_.wait(lock, [this] { return released_; });
         released_ = false;
-        return {true, "{}"};
+        return {true, 200, true, "{}"};
     }
     std::mutex mutex_;
     std::condition_variable changed_;
