@@ -39,7 +39,7 @@ ctest --test-dir "$build/native" -L release --output-on-failure >"$release_log" 
 release_pid=$!
 echo "== suite: end to end under Wine, five lanes side by side (screenshots in $build/native/e2e/screenshots," \
      "$build/native/e2e/waiting/screenshots, $build/native/e2e/waiting2/screenshots," \
-     "$build/native/e2e/waiting3/screenshots and, of the service, $build/native/e2e/service/screenshots)"
+     "$build/native/e2e/waiting3/screenshots and $build/native/e2e/service/screenshots)"
 source "$root/scripts/wine-env.sh"
 wine32_reason=$(wine32_unavailable_reason)
 [[ -z $wine32_reason ]] || echo "32-bit end to end skipped: $wine32_reason"

@@ -17,10 +17,15 @@ BUILD = os.path.dirname(os.path.dirname(os.path.abspath(winehost.WIN64_BIN)))  #
 SERVICE_COMMANDS = ['"C:\\Program Files\\Torvik\\Torvik.exe" /service install',
                     '"C:\\Program Files\\Torvik\\Torvik.exe" /service uninstall',
                     "netsh winhttp import proxy source=ie"]
+# The firewall rules for the miners' APIs that cannot be bound to 127.0.0.1, one line each.
+FIREWALL_COMMANDS = [f'netsh advfirewall firewall add rule name="{name} API" dir=in action=block protocol=TCP '
+                     f"localport={port}\r\n" for name, port in (("GMiner", 10050), ("SRBMiner", 21550))]
 GUIDES = {"UserGuide-en.txt": ["config.inf", "RunLog.txt", "Start with Windows", "Wiring", "Reboot the system!",
-                                "metrics=127.0.0.1:9469;", "/pause 20\r\n  if errorlevel 1 ", *SERVICE_COMMANDS],
+                                "metrics=127.0.0.1:9469;", "/pause 20\r\n  if errorlevel 1 ", *SERVICE_COMMANDS,
+                                *FIREWALL_COMMANDS],
           "UserGuide-zh.txt": ["config.inf", "RunLog.txt", "开机自动运行", "接线", "Reboot the system!",
-                                "metrics=127.0.0.1:9469;", "/pause 20\r\n  if errorlevel 1 ", *SERVICE_COMMANDS]}
+                                "metrics=127.0.0.1:9469;", "/pause 20\r\n  if errorlevel 1 ", *SERVICE_COMMANDS,
+                                *FIREWALL_COMMANDS]}
 # Sentences the guides must hold wherever their lines break (blanks and line ends ignored).
 GUIDE_PHRASES = {"UserGuide-en.txt": ["Running as a service", "No automatic logon is needed",
                                       "they work only while a user is logged on",
