@@ -1,11 +1,14 @@
 // A miner's API answer, anything at all, read through one preset (or a URL with a path
 // the input gives), and its reading handed to the rule a few times. The first byte
 // picks the preset; with its top bit set, the input up to the first newline is the
-// URL's path and the rest the answer.
+// URL's path and the rest the answer. Over HTTP the answer is the bytes the socket
+// gives (status line, head, a plain or chunked body), decoded as the client decodes
+// them; over a plain connection it is read as it came.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "platform/HttpAnswer.h"
 #include "supervision/MinerAnswer.h"
 #include "supervision/MinerPresets.h"
 #include "supervision/MinerRule.h"
@@ -30,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     MinerSetup setup;
     if (ReadMinerKeys(keys, setup) != MinerKeyError::None) return 0;
+    if (setup.api.transport == MinerTransport::Http) rest = DecodeHttpAnswer(rest, kMinerAnswerMaxBytes).body;
     const MinerReading reading = ReadMinerAnswer(rest, setup.api);
 
     MinerRuleSettings settings;

@@ -3,8 +3,9 @@
 
 #include "platform/win32/Win32MinerApiClient.h"
 
-#include <cctype>
-#include <cstdlib>
+#include <algorithm>
+
+#include "platform/HttpAnswer.h"
 
 namespace torvik::win32 {
 namespace {
@@ -17,27 +18,6 @@ ULONGLONG Now() { return GetTickCount64(); }
 DWORD MsLeft(ULONGLONG deadline) {
     const ULONGLONG now = Now();
     return now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// A chunked body put back together; what cannot be read ends it.
-std::string Unchunked(const std::string& body) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < body.size()) {
-        const std::size_t lineEnd = body.find("\r\n", at);
-        if (lineEnd == std::string::npos) break;
-        const unsigned long size = std::strtoul(body.substr(at, lineEnd - at).c_str(), nullptr, 16);
-        if (size == 0) break;
-        at = lineEnd + 2;
-        out += body.substr(at, size);
-        at += size + 2;
-    }
-    return out;
 }
 
 }  // namespace
@@ -110,11 +90,12 @@ bool Win32MinerApiClient::Exchange(const std::string& host, int port, const std:
         if (sendFailed) break;
         if (happened.lNetworkEvents & (FD_READ | FD_CLOSE)) {
             // Read until the socket would block: only that recv makes FD_READ come again.
-            for (;;) {
-                const int n = recv(s, buffer, sizeof buffer, 0);
+            // Never more than `maxBytes` in all: each read asks for no more than is left.
+            while (received.size() < maxBytes) {
+                const std::size_t room = std::min(sizeof buffer, maxBytes - received.size());
+                const int n = recv(s, buffer, static_cast<int>(room), 0);
                 if (n > 0) {
-                    received.append(buffer, static_cast<std::size_t>(n));
-                    if (received.size() >= maxBytes) break;
+                    received.append(buffer, std::min(static_cast<std::size_t>(n), room));
                     continue;
                 }
                 if (n == 0) closed = true;
@@ -122,10 +103,7 @@ bool Win32MinerApiClient::Exchange(const std::string& host, int port, const std:
             }
             if (happened.lNetworkEvents & FD_CLOSE) closed = true;
         }
-        if (received.size() >= maxBytes) {
-            received.resize(maxBytes);
-            break;
-        }
+        if (received.size() >= maxBytes) break;
         if (stopAtNul && received.find('\0') != std::string::npos) break;
         if (closed) break;
     }
@@ -133,32 +111,27 @@ bool Win32MinerApiClient::Exchange(const std::string& host, int port, const std:
 }
 
 MinerApiClient::Answer Win32MinerApiClient::Get(const std::string& host, int port, const std::string& path,
-                                                unsigned timeoutMs, std::size_t maxBytes) {
+                                                const std::string& token, unsigned timeoutMs, std::size_t maxBytes) {
+    Answer answer;
+    const std::optional<std::string> request = HttpGetRequest(host, port, path, token);
+    if (!request) return answer;  // a path or token that would break the request's lines
     {
         std::lock_guard<std::mutex> lock(mutex_);
         calling_ = true;
         if (abort_) ResetEvent(abort_);
     }
-    // HTTP/1.0: the server closes the connection after its answer and sends no chunks.
-    const std::string request = "GET " + path + " HTTP/1.0\r\nHost: " + host + ":" + std::to_string(port) +
-                                "\r\nAccept: application/json\r\nConnection: close\r\n\r\n";
     std::string received;
-    Answer answer;
-    const bool connected = Exchange(host, port, request, timeoutMs, maxBytes + kHeaderRoom, false, received);
+    const bool connected = Exchange(host, port, *request, timeoutMs, maxBytes + kHeaderRoom, false, received);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         calling_ = false;
     }
-    const std::size_t headEnd = received.find("\r\n\r\n");
-    if (!connected || headEnd == std::string::npos || received.compare(0, 5, "HTTP/") != 0) return answer;
-    answer.answered = true;
-    const std::string head = Lower(received.substr(0, headEnd));
-    const std::size_t space = head.find(' ');
-    const int status = space == std::string::npos ? 0 : std::atoi(head.c_str() + space + 1);
-    if (status >= 300 && status < 400) return answer;  // a redirect is not followed, and gives no figures
-    answer.body = received.substr(headEnd + 4);
-    if (head.find("\r\ntransfer-encoding: chunked") != std::string::npos) answer.body = Unchunked(answer.body);
-    if (answer.body.size() > maxBytes) answer.body.resize(maxBytes);
+    answer.answered = connected && !received.empty();
+    if (!answer.answered) return answer;
+    HttpAnswer decoded = DecodeHttpAnswer(received, maxBytes);
+    answer.status = decoded.status;
+    answer.readable = decoded.readable;
+    answer.body = std::move(decoded.body);
     return answer;
 }
 
