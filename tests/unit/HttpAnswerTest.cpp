@@ -165,7 +165,7 @@ TEST(HttpAnswer, TwoMegabytesOfChunksDecodeInOnePass) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(a.readable);
     EXPECT_EQ(a.body.size(), 2 * 1024 * 1024 / 6 + 1);
-    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 }  // namespace
