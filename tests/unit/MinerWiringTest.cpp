@@ -323,6 +323,25 @@ TEST(MinerWiring, StatusAndMetricsShowTheLastReading) {
     EXPECT_NE(rig.metrics.published.find("torvik_miner_low_seconds 2"), std::string::npos) << rig.metrics.published;
 }
 
+// BzMiner lists a CPU and idle cards beside the GPUs: the status command shows each in
+// its place, and which are left out of the per-GPU check.
+TEST(MinerWiring, StatusShowsTheDevicesLeftOut) {
+    Rig rig("MinerApi=bzminer;MinHashrate=1 GH/s;MinGpuHashrate=500 MH/s;HashrateMinutes=2;MinerGraceMinutes=0;"
+            "language=0;",
+            R"({"uptime_s":600,"pools":[{"algorithm":"kaspa","valid_solutions":9}],"devices":[)"
+            R"({"name":"CPU","hashrate":[],"valid_solutions":[]},{"hashrate":[1.1e9],"valid_solutions":[5]},)"
+            R"({"hashrate":[1.2e9],"valid_solutions":[4]}]})");
+    rig.Run(300);
+    EXPECT_EQ(rig.Resets(), 0u) << rig.Log();
+    ScriptExchange status{{"/status"}, {}, {}};
+    DialogEvent event{MessageKind::ScriptCommand, 0, 0, 0};
+    event.script = &status;
+    rig.window.Dispatch(event);
+    EXPECT_NE(status.output.find("hashrate 2.3 GH/s; GPU 0 left out, GPU 1 1.1 GH/s, GPU 2 1.2 GH/s; shares 9"),
+              std::string::npos)
+        << status.output;
+}
+
 TEST(MinerWiring, NoMinerKeysNoMinerMetrics) {
     Rig rig("metrics=127.0.0.1:9100;language=0;");
     rig.Run(12);
