@@ -41,7 +41,6 @@ public:
     const std::string& restartCommand() const { return settings_.restartCommand; }
     // An access token goes with each look (the token itself is never shown).
     bool TokenSet() const { return !setup_.api.token.empty(); }
-    RateKind rateKind() const { return rule_.LastReading().rateKind; }
 
 private:
     MinerJudgement Judge(const MinerApiClient::Answer& answer);
