@@ -39,6 +39,14 @@ struct Rig : LinkedProcess {
             SettleWorkers();
         }
     }
+    // What the status command prints now.
+    std::string Status() {
+        ScriptExchange status{{"/status"}, {}, {}};
+        DialogEvent event{MessageKind::ScriptCommand, 0, 0, 0};
+        event.script = &status;
+        window.Dispatch(event);
+        return status.output;
+    }
     std::size_t Count(const std::string& line) {
         const std::string log = Log();
         std::size_t n = 0;
@@ -270,20 +278,17 @@ TEST(MinerWiring, TheAccessTokenGoesWithEachLookAndIsShownNowhere) {
     ASSERT_FALSE(calls.empty());
     for (const auto& call : calls) EXPECT_EQ(call.token, token);
 
-    ScriptExchange status{{"/status"}, {}, {}};
-    DialogEvent event{MessageKind::ScriptCommand, 0, 0, 0};
-    event.script = &status;
-    rig.window.Dispatch(event);
-    EXPECT_NE(status.output.find("Miner: 127.0.0.1:18080 answers; access token set; hashrate 100 H/s"),
+    const std::string status = rig.Status();
+    EXPECT_NE(status.find("Miner: 127.0.0.1:18080 answers; access token set; hashrate 100 H/s"),
               std::string::npos)
-        << status.output;
+        << status;
     rig.SettleWorkers();
     std::string told;
     for (const auto& post : rig.post.posts()) told += post.body;
     EXPECT_NE(told.find("refuses to answer (403)"), std::string::npos) << told;
     const std::string metrics = rig.metrics.published;
     EXPECT_NE(metrics.find("torvik_miner_api_status 200\n"), std::string::npos) << metrics;
-    for (const std::string& text : {rig.Log(), status.output, metrics, told})
+    for (const std::string& text : {rig.Log(), status, metrics, told})
         EXPECT_EQ(text.find("Zq7"), std::string::npos) << text;
 }
 
@@ -296,21 +301,16 @@ TEST(MinerWiring, KeysThatCannotBeUsedAreSaidOnceAndNothingIsAsked) {
 
 TEST(MinerWiring, StatusAndMetricsShowTheLastReading) {
     Rig rig(std::string(kRig) + "metrics=127.0.0.1:9100;SharesMinutes=30;", TrexAnswer(60, 120));
-    ScriptExchange before{{"/status"}, {}, {}};
-    DialogEvent event{MessageKind::ScriptCommand, 0, 0, 0};
-    event.script = &before;
-    rig.window.Dispatch(event);
-    EXPECT_NE(before.output.find("Miner: 127.0.0.1:4067 does not answer; no reading yet\r\n"), std::string::npos)
-        << before.output;
+    const std::string before = rig.Status();
+    EXPECT_NE(before.find("Miner: 127.0.0.1:4067 does not answer; no reading yet\r\n"), std::string::npos)
+        << before;
 
     rig.Run(14);  // looks at 1 s and 11 s
-    ScriptExchange after{{"/status"}, {}, {}};
-    event.script = &after;
-    rig.window.Dispatch(event);
-    EXPECT_NE(after.output.find("Miner: 127.0.0.1:4067 answers; hashrate 60 MH/s; GPU 0 30 MH/s, GPU 1 30 MH/s; "
+    const std::string after = rig.Status();
+    EXPECT_NE(after.find("Miner: 127.0.0.1:4067 answers; hashrate 60 MH/s; GPU 0 30 MH/s, GPU 1 30 MH/s; "
                                 "shares 120; read 3 s ago\r\n"),
               std::string::npos)
-        << after.output;
+        << after;
     const std::string& text = rig.metrics.published;
     for (const char* sample : {"torvik_miner_api_up 1\n", "torvik_miner_hashrate 60000000\n",
                                "torvik_miner_gpu_hashrate{gpu=\"0\"} 30000000\n",
@@ -333,13 +333,10 @@ TEST(MinerWiring, StatusShowsTheDevicesLeftOut) {
             R"({"hashrate":[1.2e9],"valid_solutions":[4]}]})");
     rig.Run(300);
     EXPECT_EQ(rig.Resets(), 0u) << rig.Log();
-    ScriptExchange status{{"/status"}, {}, {}};
-    DialogEvent event{MessageKind::ScriptCommand, 0, 0, 0};
-    event.script = &status;
-    rig.window.Dispatch(event);
-    EXPECT_NE(status.output.find("hashrate 2.3 GH/s; GPU 0 left out, GPU 1 1.1 GH/s, GPU 2 1.2 GH/s; shares 9"),
+    const std::string status = rig.Status();
+    EXPECT_NE(status.find("hashrate 2.3 GH/s; GPU 0 left out, GPU 1 1.1 GH/s, GPU 2 1.2 GH/s; shares 9"),
               std::string::npos)
-        << status.output;
+        << status;
 }
 
 TEST(MinerWiring, NoMinerKeysNoMinerMetrics) {
